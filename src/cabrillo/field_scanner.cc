@@ -1,0 +1,209 @@
+#include "cabrillo/field_scanner.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+
+namespace quorvel {
+namespace {
+
+constexpr std::int32_t kValueCap = 999999999;
+constexpr std::uint32_t kMinutesPerDay = 1440;
+constexpr std::uint32_t kTimeSlack =
+    2;  // minutes a contact may lie behind the one before
+
+bool IsLineEnd(char c) { return c == '\n' || c == '\0'; }
+
+bool Stops(char c, StopAt stop) {
+  return c == ' ' || IsLineEnd(c) || (stop == StopAt::kSpaceOrCr && c == '\r');
+}
+
+// clang-format off
+struct BandEdge { std::int32_t above; std::int32_t upto; std::int32_t band; };
+constexpr BandEdge kBandEdges[] = {
+  // above  upto   band
+  {27999,   29700, 6},
+  {20999,   21450, 5},
+  {13999,   14350, 4},
+  {6999,    7300,  3},
+  {3499,    4000,  2},
+  {1799,    2000,  1},
+};
+// clang-format on
+
+void WriteErrorTail(RunState& rs, const char* format, std::va_list args) {
+  std::vfprintf(rs.console, format, args);
+  std::fprintf(rs.console, "%s", rs.cabrecord.c_str());
+}
+
+// The decision on the time field, after it was read: accepted, clamped to the
+// previous contact's minute, or out of sequence.
+Flow ApplyTimeOrder(RunState& rs, std::uint32_t minute) {
+  if (rs.timecompareswitch == 0) {
+    rs.lasttxtimeint = minute;
+    rs.timecompareswitch = 1;
+  }
+  rs.thistxtimeint = minute;
+  if (!(rs.txdate == rs.lasttxdate)) {
+    // A new date, earlier or later, restarts the comparison.
+    static_cast<void>(rs.lasttxdate.assign(rs.txdate.view()));
+  } else if (rs.thistxtimeint < rs.lasttxtimeint) {
+    if (rs.lasttxtimeint - rs.thistxtimeint > kTimeSlack) {
+      std::fprintf(rs.console,
+                   "\nThis QSO TIME is out of sequence by > 2 minutes.\n");
+      std::fprintf(rs.console, "%s", rs.cabrecord.c_str());
+      return Flow::kStopRun;
+    }
+    // Loggers on two computers drift a little: such a contact keeps the
+    // previous contact's minute.
+    rs.thistxtimeint = rs.lasttxtimeint;
+  }
+  rs.lasttxtimeint = rs.thistxtimeint;
+  return Flow::kNextLine;
+}
+
+}  // namespace
+
+bool IsDigit(char c) {
+  return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+bool IsLetter(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+
+char charAtCol(const RunState& rs) {
+  return rs.cabrecord[static_cast<std::size_t>(rs.col)];
+}
+
+void skipSpaces(RunState& rs) {
+  while (charAtCol(rs) == ' ')
+    ++rs.col;
+}
+
+Token takeToken(RunState& rs, StopAt stop) {
+  const int start = rs.col;
+  while (!Stops(charAtCol(rs), stop))
+    ++rs.col;
+  return {rs.cabrecord.view().substr(static_cast<std::size_t>(start),
+                                     static_cast<std::size_t>(rs.col - start)),
+          start};
+}
+
+Token takeDigits(RunState& rs) {
+  const int start = rs.col;
+  while (IsDigit(charAtCol(rs)))
+    ++rs.col;
+  return {rs.cabrecord.view().substr(static_cast<std::size_t>(start),
+                                     static_cast<std::size_t>(rs.col - start)),
+          start};
+}
+
+std::int32_t LeadingValue(std::string_view text) {
+  std::int32_t v = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) break;
+    v = v > (kValueCap - 9) / 10 ? kValueCap : v * 10 + (c - '0');
+  }
+  return v;
+}
+
+Flow reportFormatError(RunState& rs, const char* format, ...) {
+  std::fprintf(rs.console, "\nProbable Cabrillo File format error ...\n");
+  std::va_list args;
+  va_start(args, format);
+  WriteErrorTail(rs, format, args);
+  va_end(args);
+  return Flow::kStopRun;
+}
+
+Flow reportContestFormatError(RunState& rs, const char* format, ...) {
+  std::fprintf(rs.console, "\nProbable %s Cabrillo File format error ...\n",
+               rs.contestname.c_str());
+  std::va_list args;
+  va_start(args, format);
+  WriteErrorTail(rs, format, args);
+  va_end(args);
+  return Flow::kStopRun;
+}
+
+Flow reportTooLong(RunState& rs, const char* what, int pos, int capacity) {
+  return reportFormatError(
+      rs,
+      "The %s in position %i of the following QSO: record is longer than %i "
+      "characters.\n",
+      what, pos + 1, capacity);
+}
+
+Flow readCommonFields(RunState& rs) {
+  if (rs.cabrecordcut) {
+    return reportFormatError(
+        rs, "The following QSO: record is longer than %i characters.\n",
+        kRecordTextCap);
+  }
+
+  // Frequency in kHz. All its digits count, so that a longer number is not read
+  // as a shorter one in another band.
+  rs.col = 4;
+  skipSpaces(rs);
+  if (!IsDigit(charAtCol(rs))) {
+    return reportFormatError(
+        rs,
+        "Transmit frequency was expected in position %i of the following:\n",
+        rs.col + 1);
+  }
+  const Token freq = takeDigits(rs);
+  keepCut(rs.txfreq, freq);
+  rs.nfreq = LeadingValue(freq.text);
+  for (const BandEdge& e : kBandEdges) {
+    if (rs.nfreq > e.above && rs.nfreq <= e.upto) {
+      rs.band = e.band;
+      break;
+    }
+  }
+  // A frequency outside every band leaves the band of the previous contact.
+
+  skipSpaces(rs);
+  keepCut(rs.txmode, takeToken(rs, StopAt::kSpace));
+  if (rs.txmode == "CW") {
+    rs.mode = 1;
+  } else if (rs.txmode == "PH") {
+    rs.mode = 2;
+  } else if (rs.txmode == "RY") {
+    rs.mode = 3;
+  }
+
+  skipSpaces(rs);
+  if (Flow f =
+          keepWhole(rs, rs.txdate, takeToken(rs, StopAt::kSpace), "QSO date");
+      f != Flow::kNextLine) {
+    return f;
+  }
+  if (rs.timecompareswitch == 0) {
+    static_cast<void>(rs.lasttxdate.assign(rs.txdate.view()));
+  }
+
+  skipSpaces(rs);
+  const Token time = takeToken(rs, StopAt::kSpace);
+  if (Flow f = keepWhole(rs, rs.txtime, time, "QSO TIME");
+      f != Flow::kNextLine) {
+    return f;
+  }
+  const std::int32_t v = LeadingValue(rs.txtime.view());
+  const std::uint32_t minute =
+      static_cast<std::uint32_t>((v / 100) * 60 + v % 100);
+  if (minute >= kMinutesPerDay) {
+    // The hour tables have no place for an hour of 24 or more.
+    return reportFormatError(
+        rs,
+        "A QSO TIME before 2400 was expected in position %i of the following "
+        "QSO: record.\n",
+        time.pos + 1);
+  }
+  if (Flow f = ApplyTimeOrder(rs, minute); f != Flow::kNextLine) return f;
+
+  skipSpaces(rs);
+  keepCut(rs.txcall, takeToken(rs, StopAt::kSpace));
+  return Flow::kNextLine;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,206 @@
+#include "cabrillo/field_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_util.h"
+
+namespace quorvel {
+namespace {
+
+using testing::TestRun;
+
+std::string Line(const std::string& freq, const std::string& mode = "CW",
+                 const std::string& date = "2024-11-23",
+                 const std::string& time = "1200") {
+  return "QSO: " + freq + " " + mode + " " + date + " " + time +
+         " K1ABC 599 05 DL1ABC 599 14\n";
+}
+
+Flow Read(RunState& rs, const std::string& line) {
+  testing::SetLine(rs, line);
+  return readCommonFields(rs);
+}
+
+TEST(FieldScanner, BandEdgesAreIncludedAndOtherFrequenciesKeepTheBand) {
+  struct Case {
+    const char* freq;
+    int band;  // band after a 14025 line
+  };
+  const Case cases[] = {
+      {"1800", 1},    {"2000", 1},  {"3500", 2},  {"4000", 2},   {"7000", 3},
+      {"7300", 3},    {"14000", 4}, {"14350", 4}, {"21000", 5},  {"21450", 5},
+      {"28000", 6},   {"29700", 6}, {"1799", 4},  {"2001", 4},   {"27999", 4},
+      {"29701", 4},   {"50100", 4}, {"7", 4},     {"144200", 4}, {"014025", 4},
+      {"0007025", 3},  // leading zeros are harmless
+      {"21025", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.freq);
+    TestRun t;
+    ASSERT_EQ(Flow::kNextLine, Read(*t.rs, Line("14025")));
+    ASSERT_EQ(Flow::kNextLine, Read(*t.rs, Line(c.freq)));
+    EXPECT_EQ(c.band, t.rs->band);
+  }
+}
+
+TEST(FieldScanner, ALongFrequencyIsNeverReadAsAShorterOne) {
+  TestRun t;
+  // Cut to five digits 144200 would be 14420 kHz, inside 20 m.
+  ASSERT_EQ(Flow::kNextLine, Read(*t.rs, Line("144200")));
+  EXPECT_EQ(0, t.rs->band);
+  EXPECT_EQ(144200, t.rs->nfreq);
+}
+
+TEST(FieldScanner, ModeIsKeptWhenNotRecognised) {
+  TestRun t;
+  ASSERT_EQ(Flow::kNextLine, Read(*t.rs, Line("14025", "FM")));
+  EXPECT_EQ(0, t.rs->mode);
+  ASSERT_EQ(Flow::kNextLine, Read(*t.rs, Line("14025", "PH")));
+  EXPECT_EQ(2, t.rs->mode);
+  ASSERT_EQ(Flow::kNextLine, Read(*t.rs, Line("14025", "FM")));
+  EXPECT_EQ(2, t.rs->mode);
+  ASSERT_EQ(Flow::kNextLine, Read(*t.rs, Line("14025", "RY")));
+  EXPECT_EQ(3, t.rs->mode);
+  ASSERT_EQ(Flow::kNextLine,
+            Read(*t.rs, Line("14025", "CWX")));  // first two count
+  EXPECT_EQ(1, t.rs->mode);
+  EXPECT_EQ("CW", t.rs->txmode.view());
+}
+
+TEST(FieldScanner, TimeOrderAcceptsClampsOrStops) {
+  struct Step {
+    const char* date;
+    const char* time;
+    Flow flow;
+    unsigned minute;  // thistxtimeint when accepted
+  };
+  const Step steps[] = {
+      {"2024-11-23", "0003", Flow::kNextLine,
+       3},  // the first line is its own reference
+      {"2024-11-23", "0001", Flow::kNextLine,
+       3},  // up to 2 minutes behind: previous minute
+      {"2024-11-23", "0002", Flow::kNextLine,
+       3},  // compared with the clamped minute
+      {"2024-11-23", "0930", Flow::kNextLine, 570},
+      {"2024-11-23", "0175", Flow::kStopRun, 0},  // minute 135, far behind 570
+  };
+  TestRun t;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.time);
+    const Flow f = Read(*t.rs, Line("14025", "CW", s.date, s.time));
+    EXPECT_EQ(s.flow, f);
+    if (f == Flow::kNextLine) {
+      EXPECT_EQ(s.minute, t.rs->thistxtimeint);
+    }
+  }
+  EXPECT_EQ(
+      "\nThis QSO TIME is out of sequence by > 2 minutes.\n"
+      "QSO: 14025 CW 2024-11-23 0175 K1ABC 599 05 DL1ABC 599 14\n",
+      t.console());
+}
+
+TEST(FieldScanner, ANewDateRestartsTheComparison) {
+  TestRun t;
+  ASSERT_EQ(Flow::kNextLine,
+            Read(*t.rs, Line("14025", "CW", "2024-11-23", "2359")));
+  ASSERT_EQ(Flow::kNextLine,
+            Read(*t.rs, Line("14025", "CW", "2024-11-24", "0000")));
+  EXPECT_EQ(0u, t.rs->thistxtimeint);
+  ASSERT_EQ(Flow::kNextLine,
+            Read(*t.rs, Line("14025", "CW", "2024-11-22", "0100")));
+  EXPECT_EQ(60u, t.rs->thistxtimeint);
+  EXPECT_EQ(Flow::kStopRun,
+            Read(*t.rs, Line("14025", "CW", "2024-11-22", "0000")));
+}
+
+TEST(FieldScanner, TimeValuesFollowHoursTimesSixtyPlusMinutes) {
+  struct Case {
+    const char* time;
+    unsigned minute;
+  };
+  const Case cases[] = {{"0000", 0},    {"0930", 570}, {"0175", 135},
+                        {"2359", 1439}, {"12", 12},    {"ABCD", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    TestRun t;
+    ASSERT_EQ(Flow::kNextLine,
+              Read(*t.rs, Line("14025", "CW", "2024-11-23", c.time)));
+    EXPECT_EQ(c.minute, t.rs->thistxtimeint);
+  }
+}
+
+TEST(FieldScanner, RefusesLinesItCannotRepresent) {
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"QSO: X 14025 CW\n",
+       "Transmit frequency was expected in position 6 of the following:\n"},
+      {"QSO:\t14025 CW 2024-11-23 1200 K1ABC\n",
+       "Transmit frequency was expected in position 5 of the following:\n"},
+      {"QSO: 14025 CW 2024-11-23 2400 K1ABC 599 05 DL1ABC 599 14\n",
+       "A QSO TIME before 2400 was expected in position 26 of the following "
+       "QSO: record.\n"},
+      {"QSO: 14025 CW 2024-11-23 2360 K1ABC 599 05 DL1ABC 599 14\n",
+       "A QSO TIME before 2400 was expected in position 26 of the following "
+       "QSO: record.\n"},
+      {"QSO: 14025 CW 2024-11-23 12000 K1ABC 599 05 DL1ABC 599 14\n",
+       "The QSO TIME in position 26 of the following QSO: record is longer "
+       "than 4 "
+       "characters.\n"},
+      {"QSO: 14025 CW 2024-11-23Z 1200 K1ABC 599 05 DL1ABC 599 14\n",
+       "The QSO date in position 15 of the following QSO: record is longer "
+       "than 10 "
+       "characters.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TestRun t;
+    EXPECT_EQ(Flow::kStopRun, Read(*t.rs, c.line));
+    EXPECT_EQ(std::string("\nProbable Cabrillo File format error ...\n") +
+                  c.message + c.line,
+              t.console());
+  }
+}
+
+TEST(FieldScanner, LeavesTheScanOnTheCharacterAfterTheSentCall) {
+  TestRun t;
+  ASSERT_EQ(
+      Flow::kNextLine,
+      Read(
+          *t.rs,
+          "QSO:  14025   CW 2024-11-23 1200   K1ABC   599 05 DL1ABC 599 14\n"));
+  EXPECT_EQ("K1ABC", t.rs->txcall.view());
+  EXPECT_EQ(' ', charAtCol(*t.rs));
+  EXPECT_EQ("14025", t.rs->txfreq.view());
+  EXPECT_EQ("2024-11-23", t.rs->txdate.view());
+}
+
+TEST(FieldScanner, StepsStopAtTheLineEnd) {
+  TestRun t;
+  // A line that ends where the sent call stands: nothing is read past its end.
+  ASSERT_EQ(Flow::kNextLine, Read(*t.rs, "QSO: 14025 CW 2024-11-23 1200"));
+  EXPECT_EQ('\0', charAtCol(*t.rs));
+  skipSpaces(*t.rs);
+  EXPECT_TRUE(takeToken(*t.rs, StopAt::kSpace).text.empty());
+  EXPECT_EQ('\0', charAtCol(*t.rs));
+}
+
+TEST(FieldScanner, LongLinesAreRefused) {
+  TestRun t;
+  testing::SetLine(
+      *t.rs, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 14\n");
+  t.rs->cabrecordcut = true;
+  EXPECT_EQ(Flow::kStopRun, readCommonFields(*t.rs));
+  EXPECT_EQ(
+      "\nProbable Cabrillo File format error ...\n"
+      "The following QSO: record is longer than 253 characters.\n"
+      "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 14\n",
+      t.console());
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,249 @@
+#include "cabrillo/rst_exchange_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "country/country_file.h"
+#include "test_util.h"
+
+namespace quorvel {
+namespace {
+
+using testing::FeedQso;
+using testing::SetContest;
+using testing::TestRun;
+
+std::string Qso(const char* freq, const char* mode, const char* time,
+                const char* call, const char* exch, const char* tail = "") {
+  return std::string("QSO: ") + freq + " " + mode + " 2024-11-23 " + time +
+         " K1ABC 599 05 " + call + " 599 " + exch + tail + "\n";
+}
+
+TEST(RstExchangeLayout, OneDigitZonesArePaddedInZoneContestsOnly) {
+  struct Case {
+    const char* contest;
+    const char* exch;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"CQ-WW-CW", "5", "05"},     {"CQ-WW-CW", "14", "14"},
+      {"CQ-160-CW", "5", "05"},    {"IARU-HF", "5", "05"},
+      {"IARU-HF", "ARRL", "ARRL"}, {"CA-QSO-PARTY", "5", "5"},
+      {"ARRL-160", "5", "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.contest) + " " + c.exch);
+    TestRun t;
+    SetContest(*t.rs, c.contest);
+    ASSERT_EQ(Flow::kNextLine,
+              FeedQso(*t.rs, Qso("14025", "CW", "1200", "DL1ABC", c.exch)));
+    EXPECT_EQ(c.key, t.rs->rxexch.view());
+    EXPECT_EQ(c.key, t.rs->Multprefixes[1].view());
+    EXPECT_EQ(1u, t.rs->Multtotals[1][4]);
+  }
+}
+
+TEST(RstExchangeLayout, MissingExchangeIsNotedAndCountedAsZeroZero) {
+  TestRun t;
+  SetContest(*t.rs, "CQ-WW-CW");
+  const std::string line =
+      "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599   \n";
+  ASSERT_EQ(Flow::kNextLine, FeedQso(*t.rs, line));
+  ASSERT_EQ(Flow::kNextLine, FeedQso(*t.rs, line));  // a dupe gets the note too
+  EXPECT_EQ("\n-->Exchange missing from the following line:\n" + line +
+                "\n-->Exchange missing from the following line:\n" + line,
+            t.report());
+  EXPECT_EQ("00", t.rs->Multprefixes[1].view());
+  EXPECT_EQ(1u, t.rs->Multtotals[1][7]);
+  EXPECT_EQ(1, t.rs->totaldupes);
+}
+
+TEST(RstExchangeLayout, CqWwRttyLinesCarryAFieldAfterEachExchange) {
+  TestRun t;
+  SetContest(*t.rs, "CQ-WW-RTTY");
+  ASSERT_EQ(
+      Flow::kNextLine,
+      FeedQso(
+          *t.rs,
+          "QSO: 14085 RY 2024-11-23 1200 K1ABC 599 05 MA DL1ABC 599 14 DX\n"));
+  EXPECT_EQ("05", t.rs->txexch.view());
+  EXPECT_EQ("DL1ABC", t.rs->rxcall.view());
+  EXPECT_EQ("14", t.rs->rxexch.view());
+  // In CW the same shape is read without passing over anything.
+  TestRun cw;
+  SetContest(*cw.rs, "CQ-WW-CW");
+  ASSERT_EQ(
+      Flow::kNextLine,
+      FeedQso(*cw.rs,
+              "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 14 DX\n"));
+  EXPECT_EQ("14", cw.rs->rxexch.view());
+}
+
+TEST(RstExchangeLayout, StateOrProvinceOfArrlRttyAndArrl10) {
+  struct Case {
+    const char* exch;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"123", "-DX-"}, {"CT", "CT"}, {"5W", "5W"}, {"", "-DX-"}};
+  for (const char* contest : {"ARRL-RTTY", "ARRL-10"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(contest) + " " + c.exch);
+      TestRun t;
+      SetContest(*t.rs, contest);
+      ASSERT_EQ(Flow::kNextLine,
+                FeedQso(*t.rs, Qso("28025", "RY", "1900", "W1AW", c.exch)));
+      EXPECT_EQ(c.key, t.rs->Multprefixes[1].view());
+      EXPECT_EQ(1,
+                t.rs->callareatot[1]);  // the call area without a country file
+    }
+  }
+}
+
+const char* const kCty =
+    "United States:  05:  08:  NA:  37.53:  91.67:  5.0:  K:\n    K,W;\n"
+    "Germany:  14:  28:  EU:  51.00:  -10.00:  -1.0:  DL:\n    DL;\n";
+
+TEST(RstExchangeLayout, ArrlDxCountsStateFromDxAndCountryFromUs) {
+  testing::TempDir dir;
+  testing::WriteFile(dir.path() / "CTY.DAT", kCty);
+  testing::ScopedCwd cwd(dir.path());
+
+  TestRun dx;  // a DX station works U.S. states
+  dx.rs->arrlsectionisdx = 1;
+  SetContest(*dx.rs, "ARRL-DX-CW");
+  loadCountryFile(*dx.rs);
+  ASSERT_EQ(Flow::kNextLine,
+            FeedQso(*dx.rs, Qso("14025", "CW", "1200", "W1AW", "CT")));
+  EXPECT_EQ("CT", dx.rs->Multprefixes[1].view());
+  EXPECT_EQ(1u, dx.rs->Nametotals[1][7]);  // country K
+  EXPECT_EQ(1u, dx.rs->ContTotals[1][7]);  // North America
+  EXPECT_EQ(1, dx.rs->callareatot[1]);     // once
+
+  TestRun us;  // a U.S. station works countries
+  SetContest(*us.rs, "ARRL-DX-CW");
+  loadCountryFile(*us.rs);
+  ASSERT_EQ(Flow::kNextLine,
+            FeedQso(*us.rs, Qso("14025", "CW", "1200", "DL1ABC", "100")));
+  EXPECT_EQ("DL", us.rs->Multprefixes[1].view());
+  EXPECT_EQ(1u, us.rs->Nametotals[2][7]);
+  EXPECT_EQ(1, us.rs->callareatot[10]);
+
+  TestRun nofile;  // without the country file the key is empty
+  SetContest(*nofile.rs, "ARRL-DX-CW");
+  ASSERT_EQ(Flow::kNextLine,
+            FeedQso(*nofile.rs, Qso("14025", "CW", "1200", "DL1ABC", "100")));
+  ASSERT_EQ(Flow::kNextLine,
+            FeedQso(*nofile.rs, Qso("14025", "CW", "1201", "F5AB", "100")));
+  EXPECT_TRUE(nofile.rs->Multprefixes[1].empty());
+  EXPECT_EQ(2u, nofile.rs->Multtotals[1][7]);
+  EXPECT_EQ(2, nofile.rs->callareatot[10]);
+}
+
+TEST(RstExchangeLayout, MultiTwoReadsTheTransmitterOfGoodContactsOnly) {
+  TestRun t;
+  t.rs->multi2 = 1;
+  SetContest(*t.rs, "CQ-WW-CW");
+  ASSERT_EQ(Flow::kNextLine,
+            FeedQso(*t.rs, Qso("14025", "CW", "1200", "DL1ABC", "14", " 0")));
+  ASSERT_EQ(Flow::kNextLine,
+            FeedQso(*t.rs, Qso("14025", "CW", "1201", "DL1ABC", "14", " 1")));
+  EXPECT_TRUE(t.rs->tx1.empty());  // the dupe's id is not read
+  ASSERT_EQ(Flow::kNextLine,
+            FeedQso(*t.rs, Qso("7025", "CW", "1202", "F5AB", "14", " 1")));
+  ASSERT_EQ(Flow::kNextLine,
+            FeedQso(*t.rs, Qso("7025", "CW", "1203", "G4AB", "14", "")));
+  EXPECT_EQ("0", t.rs->tx0.view());
+  EXPECT_EQ("1", t.rs->tx1.view());
+  EXPECT_EQ(1u, t.rs->tx0totalnetq);
+  EXPECT_EQ(1u,
+            t.rs->tx1totalnetq);  // the line without an id counts for neither
+  EXPECT_EQ(3u, t.rs->totalnetq);
+
+  EXPECT_EQ(Flow::kStopRun,
+            FeedQso(*t.rs, Qso("7025", "CW", "1204", "I2AB", "14", " 123")));
+  EXPECT_NE(
+      std::string::npos,
+      t.console().find(
+          "The transmitter id in position 55 of the following QSO: record is "
+          "longer than 2 characters.\n"));
+}
+
+TEST(RstExchangeLayout, MixedCategoriesCountModesAsTransmitters) {
+  TestRun t;
+  static_cast<void>(t.rs->category.assign("SINGLE-OP ALL LOW MIXED"));
+  SetContest(*t.rs, "IARU-HF");
+  ASSERT_EQ(Flow::kNextLine,
+            FeedQso(*t.rs, Qso("14025", "CW", "1200", "DL1ABC", "28")));
+  ASSERT_EQ(Flow::kNextLine,
+            FeedQso(*t.rs, Qso("14025", "CW", "1201", "DL1ABC", "28")));
+  ASSERT_EQ(Flow::kNextLine,
+            FeedQso(*t.rs, Qso("14225", "PH", "1202", "F5AB", "27")));
+  EXPECT_EQ("CW", t.rs->tx0.view());
+  EXPECT_EQ("PH", t.rs->tx1.view());
+  EXPECT_EQ(1u, t.rs->tx0totalnetq);
+  EXPECT_EQ(1u, t.rs->tx1totalnetq);
+
+  // A mode first seen on a dupe is learned.
+  TestRun d;
+  static_cast<void>(d.rs->category.assign("MIXED"));
+  SetContest(*d.rs, "IARU-HF");
+  ASSERT_EQ(Flow::kNextLine,
+            FeedQso(*d.rs, Qso("14025", "CW", "1200", "DL1ABC", "28")));
+  ASSERT_EQ(Flow::kNextLine,
+            FeedQso(*d.rs, Qso("14025", "CW", "1201", "DL1ABC", "28")));
+  d.rs->multiband = 0;
+  d.rs->multimode = 0;  // make the next contact a dupe whatever its mode
+  ASSERT_EQ(Flow::kNextLine,
+            FeedQso(*d.rs, Qso("14225", "PH", "1202", "DL1ABC", "28")));
+  EXPECT_EQ("PH", d.rs->tx1.view());
+  EXPECT_EQ(0u, d.rs->tx1totalnetq);
+}
+
+TEST(RstExchangeLayout, CallAreaOncePerGoodContactWithOrWithoutCountryFile) {
+  TestRun t;
+  SetContest(*t.rs, "CQ-160-CW");
+  ASSERT_EQ(Flow::kNextLine,
+            FeedQso(*t.rs, Qso("1825", "CW", "2200", "W4AB", "NC")));
+  ASSERT_EQ(Flow::kNextLine,
+            FeedQso(*t.rs, Qso("1825", "CW", "2201", "W4AB", "NC")));  // dupe
+  EXPECT_EQ(1, t.rs->callareatot[4]);
+  EXPECT_EQ("NC", t.rs->Multprefixes[1].view());
+  TestRun wpx;
+  SetContest(*wpx.rs, "CQ-WPX-CW");
+  ASSERT_EQ(Flow::kNextLine,
+            FeedQso(*wpx.rs, Qso("14025", "CW", "1200", "W4AB", "001")));
+  EXPECT_EQ(1, wpx.rs->callareatot[4]);
+  EXPECT_TRUE(wpx.rs->Multprefixes[1].empty());  // no multiplier in CQ-WPX
+}
+
+TEST(RstExchangeLayout, OverlongReceivedFieldsAreRefused) {
+  struct Case {
+    std::string line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Qso("14025", "CW", "1200", "VP2E/K1ABCDEF", "14"),
+       "The received callsign in position 44 of the following QSO: record is "
+       "longer than 12 "
+       "characters.\n"},
+      {Qso("14025", "CW", "1200", "DL1ABC", "ABCDEFG"),
+       "The received exchange in position 55 of the following QSO: record is "
+       "longer than 6 "
+       "characters.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TestRun t;
+    SetContest(*t.rs, "CQ-WW-CW");
+    EXPECT_EQ(Flow::kStopRun, FeedQso(*t.rs, c.line));
+    EXPECT_EQ(std::string("\nProbable Cabrillo File format error ...\n") +
+                  c.message + c.line,
+              t.console());
+    EXPECT_EQ(0u, t.rs->totalgrossq);
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,15 @@
+#ifndef QUORVEL_CABRILLO_SWEEPSTAKES_LAYOUT_H_
+#define QUORVEL_CABRILLO_SWEEPSTAKES_LAYOUT_H_
+
+#include "driver/run_state.h"
+
+namespace quorvel {
+
+// Reads the Sweepstakes exchange (serial number, precedent, check, section,
+// sent and received, and the received call), checks the contact for a dupe and
+// counts a good one by precedent, check, call area and section.
+Flow readSweepstakesQso(RunState& rs);
+
+}  // namespace quorvel
+
+#endif  // QUORVEL_CABRILLO_SWEEPSTAKES_LAYOUT_H_

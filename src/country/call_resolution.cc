@@ -1,0 +1,142 @@
+#include "country/call_resolution.h"
+
+#include <cctype>
+#include <cstdio>
+#include <string_view>
+
+#include "country/country_file.h"
+#include "stats/keyed_tallies.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::array<std::string_view, 8> CONTINENTS = {"",   "NA", "SA", "EU",
+                                                        "AS", "AF", "OC", "??"};
+constexpr std::size_t kOtherContinent = 7;
+constexpr std::int32_t kNotUs = 10;
+
+countryprefix MakeUnknownCountry() {
+  countryprefix c{};
+  static_cast<void>(c.ctyprefix.assign("???"));
+  static_cast<void>(c.cont.assign("??"));
+  return c;
+}
+
+const countryprefix kUnknown = MakeUnknownCountry();
+
+bool IsDigitChar(char c) {
+  return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// K, N or W first, or A followed by A to L: the U.S. blocks of call signs.
+bool HasUsPrefix(std::string_view call) {
+  if (call.empty()) return false;
+  const char c0 = call[0];
+  if (c0 == 'K' || c0 == 'N' || c0 == 'W') return true;
+  return c0 == 'A' && call.size() > 1 && call[1] >= 'A' && call[1] <= 'L';
+}
+
+}  // namespace
+
+void getRxCallPfx(RunState& rs) {
+  const std::string_view call = rs.rxcall.view();
+  const std::size_t slash = call.find('/');
+  if (slash == std::string_view::npos) {
+    static_cast<void>(rs.rxcallpfx.assign(call));
+    return;
+  }
+  const std::string_view before = call.substr(0, slash);
+  const std::string_view after = call.substr(slash + 1);
+  const std::string_view tail = call.substr(slash);
+  if (after.empty()) {
+    static_cast<void>(rs.rxcallpfx.assign(call));
+  } else if (after.size() == 1) {
+    // W1ABC/4: a U.S. station in another call area.
+    if (IsDigitChar(after[0]) && HasUsPrefix(call)) {
+      rs.rxcallpfx.clear();
+      static_cast<void>(rs.rxcallpfx.push_back('K'));
+      static_cast<void>(rs.rxcallpfx.push_back(after[0]));
+    } else {
+      static_cast<void>(rs.rxcallpfx.assign(call));
+    }
+  } else if (tail == "/MM" || tail == "/QRP") {
+    static_cast<void>(rs.rxcallpfx.assign(before));
+  } else {
+    // The shorter part names the place; a tie goes to the part before.
+    static_cast<void>(
+        rs.rxcallpfx.assign(before.size() > after.size() ? after : before));
+  }
+}
+
+void Findcountryprefix(RunState& rs) {
+  const std::string_view pfx = rs.rxcallpfx.view();
+  const auto exact = [&rs](std::int32_t r) { return ExactText(rs, r); };
+  const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
+
+  std::int32_t found = rs.ctyexact.Find(pfx, exact);
+  // Partial pass: the longest entry, as stored, that begins the prefix.
+  for (std::size_t len = pfx.size(); found == 0 && len > 1;) {
+    --len;
+    found = rs.ctypartial.Find(pfx.substr(0, len), stored);
+  }
+  if (found != 0) {
+    rs.ctypfx = found - 1;
+    return;
+  }
+  rs.ctypfx = kUnknownCountry;
+  if (rs.nlswitch != 0) {
+    std::fprintf(rs.outfile, "\n");
+    rs.nlswitch = 0;
+  }
+  std::fprintf(rs.outfile, "\n--> %s has an unknown country prefix.",
+               rs.rxcall.c_str());
+}
+
+const countryprefix& CurrentCountry(const RunState& rs) {
+  if (rs.ctypfx == kUnknownCountry) return kUnknown;
+  return rs.ctytable[static_cast<std::size_t>(rs.ctypfx)];
+}
+
+void countCountry(RunState& rs) {
+  const std::size_t s =
+      findOrAddKey(rs.Names, CurrentCountry(rs).ctyprefix.view());
+  if (s == 0) return;  // no Names slot left for it
+  const auto band = static_cast<std::size_t>(rs.band);
+  rs.Nametotals[s][band] += 1;
+  rs.Nametotals[0][band] += 1;
+  rs.Nametotals[s][7] += 1;
+}
+
+void updateContTotals(RunState& rs) {
+  const std::string_view cont = CurrentCountry(rs).cont.view();
+  std::size_t s = 1;
+  while (s < kOtherContinent && CONTINENTS[s] != cont)
+    ++s;
+  const auto band = static_cast<std::size_t>(rs.band);
+  rs.ContTotals[s][band] += 1;
+  rs.ContTotals[0][band] += 1;
+  rs.ContTotals[s][7] += 1;
+}
+
+void getcallarea(RunState& rs) {
+  getRxCallPfx(rs);
+  const std::string_view pfx = rs.rxcallpfx.view();
+  const bool domestic = rs.ctydatfound != 0
+                            ? CurrentCountry(rs).ctyprefix == "K"
+                            : HasUsPrefix(pfx);
+  rs.callarea = kNotUs;
+  if (!domestic) return;
+  for (char c : pfx) {
+    if (IsDigitChar(c)) {
+      rs.callarea = c - '0';
+      return;
+    }
+  }
+}
+
+void countCallArea(RunState& rs) {
+  getcallarea(rs);
+  rs.callareatot[static_cast<std::size_t>(rs.callarea)] += 1;
+}
+
+}  // namespace quorvel

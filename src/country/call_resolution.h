@@ -1,0 +1,33 @@
+#ifndef QUORVEL_COUNTRY_CALL_RESOLUTION_H_
+#define QUORVEL_COUNTRY_CALL_RESOLUTION_H_
+
+#include "driver/run_state.h"
+
+namespace quorvel {
+
+// Derives rxcallpfx, the part of rxcall that names where the station operates.
+void getRxCallPfx(RunState& rs);
+
+// Resolves rxcallpfx to its country record (ctypfx): an exact match first, else
+// the longest entry that begins it, else the unknown country with a note in the
+// report. Ties go to the first entry in file order.
+void Findcountryprefix(RunState& rs);
+
+// The country record ctypfx refers to (the unknown country for
+// kUnknownCountry).
+const countryprefix& CurrentCountry(const RunState& rs);
+
+// Count the current good contact under the country, and the continent, of
+// ctypfx.
+void countCountry(RunState& rs);
+void updateContTotals(RunState& rs);
+
+// Sets callarea: 0 to 9 for a U.S. call area, 10 for any other call.
+void getcallarea(RunState& rs);
+
+// Counts the current good contact in callareatot under its call area.
+void countCallArea(RunState& rs);
+
+}  // namespace quorvel
+
+#endif  // QUORVEL_COUNTRY_CALL_RESOLUTION_H_

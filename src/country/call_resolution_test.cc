@@ -1,0 +1,240 @@
+#include "country/call_resolution.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "country/country_file.h"
+#include "test_util.h"
+
+namespace quorvel {
+namespace {
+
+using testing::TempDir;
+using testing::TestRun;
+
+void Load(TestRun& t, const std::string& text) {
+  TempDir dir;
+  testing::WriteFile(dir.path() / "CTY.DAT", text);
+  testing::ScopedCwd cwd(dir.path());
+  loadCountryFile(*t.rs);
+}
+
+std::string Pfx(const char* call) {
+  TestRun t;
+  static_cast<void>(t.rs->rxcall.assign(call));
+  getRxCallPfx(*t.rs);
+  return std::string(t.rs->rxcallpfx.view());
+}
+
+TEST(CallResolution, DerivedPrefixOfPortableCalls) {
+  struct Case {
+    const char* call;
+    const char* pfx;
+  };
+  const Case cases[] = {
+      {"W1ABC", "W1ABC"},
+      {"W1ABC/4", "K4"},
+      {"AA1ABC/4", "K4"},
+      {"AL7AB/0", "K0"},
+      {"N2XX/6", "K6"},
+      {"AM1ABC/4", "AM1ABC/4"},
+      {"DL1ABC/4", "DL1ABC/4"},
+      {"DL1ABC/P", "DL1ABC/P"},
+      {"W1ABC/P", "W1ABC/P"},
+      {"W1ABC/MM", "W1ABC"},
+      {"W1ABC/QRP", "W1ABC"},
+      {"W1ABC/VE3", "VE3"},
+      {"VP2E/W1ABC", "VP2E"},
+      {"W1AB/ABCD", "W1AB"},
+      {"PA/DL1ABC/P", "PA"},
+      {"W1ABC/", "W1ABC/"},
+      {"/ABC", ""},
+      {"I2/K3LR", "I2"},
+      {"K3LR/MMX", "MMX"},
+      {"RX6DL/8/P/QRP", "RX6DL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    EXPECT_EQ(c.pfx, Pfx(c.call));
+  }
+}
+
+const char* const kSmallFile =
+    "United States:  05:  08:  NA:  37.53:  91.67:  5.0:  K:\n"
+    "    K,W,=KH6ZZ;\n"
+    "Hawaii:  31:  61:  OC:  21.12:  157.48:  10.0:  KH6:\n"
+    "    KH6,=W1ABC;\n"
+    "Canada:  05:  09:  NA:  44.35:  78.75:  5.0:  VE:\n"
+    "    VE,VE3;\n"
+    "Curious:  1:  1:  XX:  0:  0:  0:  X5:\n"
+    "    X5;\n";
+
+struct Resolved {
+  std::string prefix;  // main prefix of the country found
+  std::string report;
+};
+
+Resolved Resolve(TestRun& t, const char* call) {
+  static_cast<void>(t.rs->rxcall.assign(call));
+  getRxCallPfx(*t.rs);
+  Findcountryprefix(*t.rs);
+  return {std::string(CurrentCountry(*t.rs).ctyprefix.view()), t.report()};
+}
+
+TEST(CallResolution, ExactPassThenLongestPartialMatch) {
+  TestRun t;
+  Load(t, kSmallFile);
+  struct Case {
+    const char* call;
+    const char* country;
+  };
+  const Case cases[] = {
+      {"KH6XY", "KH6"},  // the longer entry wins over K
+      {"KH6", "KH6"},    // exact, though K comes first in the file
+      {"W1ABC", "KH6"},  // a whole call with "=" matches exactly
+      {"W1ABCD", "K"},   // ... and only exactly: W1ABCD partially matches W
+      {"KH6ZZ", "K"},    // the exact pass beats the longer partial KH6
+      {"VE3ABC", "VE"},  // VE3 is longer than VE: both are Canada
+      {"W1ABC/4", "K"},  // derived prefix K4 -> K
+      {"W1ABC/VE3", "VE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    EXPECT_EQ(c.country, Resolve(t, c.call).prefix);
+  }
+  EXPECT_EQ("", t.report());
+}
+
+TEST(CallResolution, UnknownCallsGetOneNewlineThenANoteEach) {
+  TestRun t;
+  Load(t, kSmallFile);
+  EXPECT_EQ("???", Resolve(t, "ZS6ABC").prefix);
+  EXPECT_EQ("??", CurrentCountry(*t.rs).cont.view());
+  Resolve(t, "/ABC");  // empty derived prefix
+  EXPECT_EQ(
+      "\n\n--> ZS6ABC has an unknown country prefix.\n--> /ABC has an unknown "
+      "country prefix.",
+      t.report());
+}
+
+TEST(CallResolution, CountriesAndContinentsAreCountedPerBand) {
+  TestRun t;
+  Load(t, kSmallFile);
+  t.rs->band = 4;
+  for (const char* call : {"W1AW", "KH6XY", "ZS6ABC", "X5AA", "K2XX"}) {
+    Resolve(t, call);
+    countCountry(*t.rs);
+    updateContTotals(*t.rs);
+  }
+  EXPECT_EQ("???",
+            t.rs->Names[5].view());  // after the four countries of the file
+  EXPECT_EQ(2u, t.rs->Nametotals[1][7]);  // K
+  EXPECT_EQ(1u, t.rs->Nametotals[2][4]);  // KH6
+  EXPECT_EQ(0u, t.rs->Nametotals[3][7]);  // VE
+  EXPECT_EQ(1u, t.rs->Nametotals[5][7]);
+  EXPECT_EQ(5u, t.rs->Nametotals[0][4]);
+  EXPECT_EQ(2u, t.rs->ContTotals[1][7]);  // NA
+  EXPECT_EQ(1u, t.rs->ContTotals[6][7]);  // OC
+  EXPECT_EQ(2u, t.rs->ContTotals[7][7]);  // "??" and "XX"
+  EXPECT_EQ(5u, t.rs->ContTotals[0][4]);
+}
+
+TEST(CallResolution, CallAreasWithAndWithoutTheCountryFile) {
+  struct Case {
+    const char* call;
+    int with_file;
+    int without_file;
+  };
+  const Case cases[] = {
+      {"W1ABC/4", 4, 4},  {"KL7ABC", 7, 7}, {"VE3ABC", 10, 10},
+      {"KH6XY", 10, 6},   {"W1ABC", 10, 1},  // =W1ABC is Hawaii in the file
+                                             // above
+      {"AA0AA", 10, 0},   // AA is not in the file: unknown, not U.S.
+      {"KWXYZ", 10, 10},  // domestic without a digit
+      {"ZS6ABC", 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    TestRun with;
+    Load(with, kSmallFile);
+    Resolve(with, c.call);
+    countCallArea(*with.rs);
+    EXPECT_EQ(c.with_file, with.rs->callarea);
+    EXPECT_EQ(1, with.rs->callareatot[static_cast<std::size_t>(c.with_file)]);
+
+    TestRun without;
+    static_cast<void>(without.rs->rxcall.assign(c.call));
+    countCallArea(*without.rs);
+    EXPECT_EQ(c.without_file, without.rs->callarea);
+  }
+}
+
+// The indexes only speed the two passes up: on the real country file every call
+// of the real call list resolves as the passes in file order resolve it. The
+// reference keeps, per text, the first record of a scan in file order; a sample
+// is also checked against the plain scans.
+TEST(CallResolution, IndexedLookupEqualsTheLinearPassesOnRealData) {
+  if (!std::filesystem::exists(testing::SystemCtyDat()) ||
+      !std::filesystem::exists(testing::SystemMasterScp())) {
+    GTEST_SKIP() << "hamradio-files is not installed";
+  }
+  TestRun t;
+  Load(t, testing::ReadFile(testing::SystemCtyDat()));
+  const RunState& rs = *t.rs;
+  std::map<std::string, std::int32_t, std::less<>> first_exact;
+  std::map<std::string, std::int32_t, std::less<>> first_stored;
+  for (std::int32_t i = 0; i < rs.numberofctydatcalls; ++i) {
+    first_exact.emplace(std::string(ExactText(rs, i + 1)), i);
+    first_stored.emplace(std::string(StoredText(rs, i + 1)), i);
+  }
+  const auto by_first = [&](std::string_view pfx) -> std::int32_t {
+    if (auto it = first_exact.find(pfx); it != first_exact.end())
+      return it->second;
+    for (std::size_t len = pfx.size(); len-- > 1;) {
+      if (auto it = first_stored.find(pfx.substr(0, len));
+          it != first_stored.end()) {
+        return it->second;
+      }
+    }
+    return kUnknownCountry;
+  };
+  const auto by_scan = [&rs](std::string_view pfx) -> std::int32_t {
+    for (std::int32_t i = 0; i < rs.numberofctydatcalls; ++i) {
+      if (ExactText(rs, i + 1) == pfx) return i;
+    }
+    for (std::size_t len = pfx.size(); len-- > 1;) {
+      for (std::int32_t i = 0; i < rs.numberofctydatcalls; ++i) {
+        if (StoredText(rs, i + 1) == pfx.substr(0, len)) return i;
+      }
+    }
+    return kUnknownCountry;
+  };
+
+  std::ifstream scp(testing::SystemMasterScp());
+  std::vector<std::string> calls;
+  for (std::string line; std::getline(scp, line);) {
+    if (line.empty() || line[0] == '#' || line.size() > kCallCap) continue;
+    calls.push_back(line);
+    // Portable forms reach the other derived-prefix rules.
+    if (line.size() + 2 <= kCallCap) calls.push_back(line + "/4");
+    calls.push_back("VP2E/" + line.substr(0, 7));
+  }
+  ASSERT_GT(calls.size(), 200000u);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    static_cast<void>(t.rs->rxcall.assign(calls[i]));
+    getRxCallPfx(*t.rs);
+    Findcountryprefix(*t.rs);
+    ASSERT_EQ(by_first(t.rs->rxcallpfx.view()), t.rs->ctypfx) << calls[i];
+    if (i % 997 == 0) {
+      ASSERT_EQ(by_scan(t.rs->rxcallpfx.view()), t.rs->ctypfx) << calls[i];
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

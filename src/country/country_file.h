@@ -1,0 +1,23 @@
+#ifndef QUORVEL_COUNTRY_COUNTRY_FILE_H_
+#define QUORVEL_COUNTRY_COUNTRY_FILE_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "driver/run_state.h"
+
+namespace quorvel {
+
+// Reads CTY.DAT, else cty.dat, from the working directory into the country
+// table and enters every country's main prefix into Names in file order.
+// Without either file, writes the not-found note to the console and the report.
+void loadCountryFile(RunState& rs);
+
+// The texts an entry is found by, for record r (counted from 1): the exact pass
+// compares the text after a leading "=", the partial pass the text as stored.
+std::string_view ExactText(const RunState& rs, std::int32_t r);
+std::string_view StoredText(const RunState& rs, std::int32_t r);
+
+}  // namespace quorvel
+
+#endif  // QUORVEL_COUNTRY_COUNTRY_FILE_H_

@@ -1,0 +1,179 @@
+#include "country/country_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "test_util.h"
+
+namespace quorvel {
+namespace {
+
+using testing::TempDir;
+using testing::TestRun;
+
+// Loads `text` as CTY.DAT (or under `name`) from a fresh working directory.
+void Load(TestRun& t, const std::string& text, const char* name = "CTY.DAT") {
+  TempDir dir;
+  testing::WriteFile(dir.path() / name, text);
+  testing::ScopedCwd cwd(dir.path());
+  loadCountryFile(*t.rs);
+}
+
+std::string Record(const RunState& rs, int i) {
+  const countryprefix& r = rs.ctytable[static_cast<std::size_t>(i)];
+  return std::string(r.ctycallsign.view()) + "|" +
+         std::string(r.ctyprefix.view()) + "|" + std::string(r.cont.view());
+}
+
+std::string Header(const char* name, const char* cont, const char* prefix) {
+  return std::string(name) + ":   15:  28:  " + cont +
+         ":   41.90:   -12.43:    -1.0:  " + prefix + ":\n";
+}
+
+TEST(CountryFile, EntriesCarryTheirCountrysMainPrefixAndContinent) {
+  TestRun t;
+  Load(t, Header("Sov Mil Order of Malta", "EU", "1A") + "    1A,=1A0KM;\n" +
+              Header("United States", "NA", "K") +
+              "    AA,K(4)[7],N,\n    W,=W1AW/4(5);\n");
+  EXPECT_EQ(1, t.rs->ctydatfound);
+  EXPECT_EQ(7, t.rs->numberofctydatcalls);
+  EXPECT_EQ(2, t.rs->numberofctyprefixes);
+  const char* const expected[] = {"1A|1A|EU",    "=1A0KM|1A|EU", "AA|K|NA",
+                                  "K|K|NA",      "N|K|NA",       "W|K|NA",
+                                  "=W1AW/4|K|NA"};
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(expected[i], Record(*t.rs, i));
+  EXPECT_EQ("1A", t.rs->Names[1].view());
+  EXPECT_EQ("K", t.rs->Names[2].view());
+  EXPECT_TRUE(t.rs->Names[3].empty());
+  EXPECT_EQ("", t.console());
+  EXPECT_EQ("", t.report());
+}
+
+TEST(CountryFile, BlanksAndLineEndsInsideTheListAreSkipped) {
+  TestRun t;
+  Load(t, Header("Turkey", "EU", "*TA1") + "  T A1 ,\r\n  =TA1 /X\r\n  ;\r\n" +
+              Header("Fiji", " OC", "3D2") + "3D2;");
+  EXPECT_EQ("TA1|*TA1|EU", Record(*t.rs, 0));
+  EXPECT_EQ("=TA1/X|*TA1|EU", Record(*t.rs, 1));
+  EXPECT_EQ("3D2|3D2|OC", Record(*t.rs, 2));
+  EXPECT_EQ("*TA1", t.rs->Names[1].view());
+  EXPECT_EQ(3, t.rs->numberofctydatcalls);
+}
+
+TEST(CountryFile, LowerCaseNameIsTheFallback) {
+  TestRun t;
+  Load(t, Header("Fiji", "OC", "3D2") + "3D2;\n", "cty.dat");
+  EXPECT_EQ(1, t.rs->ctydatfound);
+  EXPECT_EQ(1, t.rs->numberofctydatcalls);
+}
+
+TEST(CountryFile, MissingFileLeavesANoteAndNoCountryData) {
+  TestRun t;
+  TempDir dir;
+  testing::ScopedCwd cwd(dir.path());
+  loadCountryFile(*t.rs);
+  EXPECT_EQ(0, t.rs->ctydatfound);
+  const char* note =
+      "\n==> CTY.DAT not found.  Country Stats will not be produced.\n";
+  EXPECT_EQ(note, t.console());
+  EXPECT_EQ(note, t.report());
+}
+
+TEST(CountryFile, OddListsEndWithoutInventingEntries) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int entries;
+    int countries;
+    const char* last;  // the last stored record
+  };
+  const Case cases[] = {
+      {"empty entry list",
+       Header("A", "EU", "1A") + ";\n" + Header("B", "AS", "9M0") + "9M0;\n", 1,
+       2, "9M0|9M0|AS"},
+      {"empty entries between commas",
+       Header("A", "EU", "1A") + "1A,,=1A0X,(5),;\n", 2, 1, "=1A0X|1A|EU"},
+      {"file cut inside an entry", Header("A", "EU", "1A") + "1A,1B,1C", 2, 1,
+       "1B|1A|EU"},
+      {"file cut inside a tail", Header("A", "EU", "1A") + "1A,1B(5", 1, 1,
+       "1A|1A|EU"},
+      {"file cut inside a header",
+       Header("A", "EU", "1A") + "1A;\nB:  1:  2:  AS:", 1, 1, "1A|1A|EU"},
+      {"file cut before the main prefix's colon",
+       Header("A", "EU", "1A") + "1A;\n" + "B:  1:  2:  AS:  1:  2:  3:  9M", 1,
+       1, "1A|1A|EU"},
+      {"main prefix wider than a name key",
+       Header("A", "EU", "ABCDEFGHIJKL") + "1A;\n" + Header("B", "AS", "9M0") +
+           "9M0;\n",
+       1, 1, "9M0|9M0|AS"},
+      {"short continent field", "A: 1: 2: X: 4: 5: 6: 1A:\n  1A;\n", 1, 1,
+       "1A|1A|X:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestRun t;
+    Load(t, c.text);
+    EXPECT_EQ(c.entries, t.rs->numberofctydatcalls);
+    EXPECT_EQ(c.countries, t.rs->numberofctyprefixes);
+    EXPECT_EQ(c.last, Record(*t.rs, t.rs->numberofctydatcalls - 1));
+  }
+}
+
+TEST(CountryFile, AnEntryLongerThanTheRecordIsKeptAsMatchingNothing) {
+  TestRun t;
+  const std::string longer(kCtyCallCap + 3, 'X');
+  Load(t, Header("A", "EU", "1A") + "=" + longer + ",1A;\n");
+  EXPECT_EQ(2, t.rs->numberofctydatcalls);
+  EXPECT_TRUE(t.rs->ctytable[0].overlong);
+  EXPECT_FALSE(t.rs->ctytable[1].overlong);
+}
+
+// A file of exactly the table's size fills it; more entries overwrite the last
+// record in turn and are reported.
+TEST(CountryFile, TableCapacity) {
+  const auto file = [](int entries) {
+    std::string text = Header("Many", "EU", "ZZ");
+    for (int i = 0; i < entries; ++i) {
+      text += "E" + std::to_string(i) + (i + 1 < entries ? "," : ";\n");
+    }
+    return text;
+  };
+  TestRun exact;
+  Load(exact, file(kCtyRecords));
+  EXPECT_EQ(kCtyRecords, exact.rs->numberofctydatcalls);
+  EXPECT_EQ("", exact.console());
+  EXPECT_EQ("E" + std::to_string(kCtyRecords - 1) + "|ZZ|EU",
+            Record(*exact.rs, kCtyRecords - 1));
+
+  TestRun over;
+  Load(over, file(kCtyRecords + 3));
+  EXPECT_EQ(kCtyRecords, over.rs->numberofctydatcalls);
+  EXPECT_EQ(
+      "\n--> WARNING, CTY.DAT contains 100003 prefixes (max = 100000).\n"
+      "--> Some valid prefixes may be flagged as unknown.\n",
+      over.console());
+  EXPECT_EQ("E" + std::to_string(kCtyRecords + 2) + "|ZZ|EU",
+            Record(*over.rs, kCtyRecords - 1));
+  EXPECT_EQ("E" + std::to_string(kCtyRecords - 2) + "|ZZ|EU",
+            Record(*over.rs, kCtyRecords - 2));
+}
+
+TEST(CountryFile, TheRealFileLoadsWhole) {
+  if (!std::filesystem::exists(testing::SystemCtyDat())) {
+    GTEST_SKIP() << "hamradio-files is not installed";
+  }
+  TestRun t;
+  Load(t, testing::ReadFile(testing::SystemCtyDat()));
+  EXPECT_EQ("", t.console());
+  EXPECT_GT(t.rs->numberofctydatcalls, 27000);
+  EXPECT_GT(t.rs->numberofctyprefixes, 300);
+  for (int i = 0; i < t.rs->numberofctydatcalls; ++i) {
+    ASSERT_FALSE(t.rs->ctytable[static_cast<std::size_t>(i)].overlong) << i;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

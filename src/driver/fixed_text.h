@@ -1,0 +1,74 @@
+#ifndef QUORVEL_DRIVER_FIXED_TEXT_H_
+#define QUORVEL_DRIVER_FIXED_TEXT_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+
+namespace quorvel {
+
+// A text of at most N bytes with its terminating zero, empty when zeroed.
+// Writers keep at most N bytes and tell whether the whole text fitted.
+template <std::size_t N>
+class FixedText {
+ public:
+  static constexpr std::size_t kCapacity = N;
+
+  std::string_view view() const { return {data_.data(), size_}; }
+  const char* c_str() const { return data_.data(); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  char operator[](std::size_t i) const { return i < size_ ? data_[i] : '\0'; }
+
+  // Keeps the first N bytes of `text`; false when it had to cut.
+  [[nodiscard]] bool assign(std::string_view text) {
+    const std::size_t n = text.size() < N ? text.size() : N;
+    for (std::size_t i = 0; i < n; ++i)
+      data_[i] = text[i];
+    data_[n] = '\0';
+    size_ = static_cast<SizeType>(n);
+    return n == text.size();
+  }
+
+  // Appends one byte; false (and nothing stored) when the text is full.
+  [[nodiscard]] bool push_back(char c) {
+    if (size_ >= N) return false;
+    data_[size_] = c;
+    ++size_;
+    data_[size_] = '\0';
+    return true;
+  }
+
+  void clear() {
+    size_ = 0;
+    data_[0] = '\0';
+  }
+
+  // Drops the last byte, if any.
+  void pop_back() {
+    if (size_ == 0) return;
+    --size_;
+    data_[size_] = '\0';
+  }
+
+  friend bool operator==(const FixedText& a, std::string_view b) {
+    return a.view() == b;
+  }
+  template <std::size_t M>
+  friend bool operator==(const FixedText& a, const FixedText<M>& b) {
+    return a.view() == b.view();
+  }
+
+ private:
+  using SizeType = std::conditional_t<(N < 256), std::uint8_t, std::uint16_t>;
+  static_assert(N < 65536, "FixedText is for short texts");
+
+  std::array<char, N + 1> data_{};
+  SizeType size_{};
+};
+
+}  // namespace quorvel
+
+#endif  // QUORVEL_DRIVER_FIXED_TEXT_H_

@@ -1,0 +1,16 @@
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "driver/program_driver.h"
+#include "driver/run_state.h"
+
+int main(int argc, char** argv) {
+  // The only run state; too big for the stack.
+  std::unique_ptr<quorvel::RunState> rs(new (std::nothrow) quorvel::RunState());
+  if (!rs) {
+    std::printf("\nError: Not enough memory.\n");
+    return static_cast<int>(quorvel::ExitStatus::kFileError);
+  }
+  return static_cast<int>(quorvel::RunProgram(*rs, argc, argv));
+}

@@ -1,0 +1,224 @@
+#include "driver/program_driver.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "cabrillo/header_tags.h"
+#include "driver/contest_profiles.h"
+#include "driver/qso_record.h"
+#include "report/rate_summaries.h"
+#include "stats/dupe_sheet.h"
+#include "stats/time_tallies.h"
+
+#ifndef QUORVEL_HOME_PAGE
+#define QUORVEL_HOME_PAGE "https://quorvel.example.org/"
+#endif
+
+namespace quorvel {
+namespace {
+
+constexpr const char* version = "10g";
+constexpr const char* kHomePage = QUORVEL_HOME_PAGE;
+constexpr std::string_view cabendoflog = "END-OF-LOG:";
+constexpr std::string_view cabqso = "QSO:";
+
+using FileName = FixedText<kFileNameCap>;
+
+bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Reads one console line into `name` without its line end (LF or CR LF). End of
+// input gives an empty name. False when the line is longer than a name can be.
+bool ReadConsoleLine(RunState& rs, FileName& name) {
+  name.clear();
+  bool fits = true;
+  int c;
+  while ((c = std::getc(rs.consolein)) != EOF && c != '\n') {
+    if (!name.push_back(static_cast<char>(c))) fits = false;
+  }
+  if (fits && name.size() > 0 && name[name.size() - 1] == '\r') name.pop_back();
+  return fits;
+}
+
+bool TakeArgument(const char* arg, FileName& name) { return name.assign(arg); }
+
+// The same file under two names: equal names, or one file by its identity
+// (./log, a hard link, a symbolic link).
+bool SameFile(const FileName& a, const FileName& b) {
+  if (a == b) return true;
+  std::error_code ec;
+  return std::filesystem::equivalent(a.c_str(), b.c_str(), ec);
+}
+
+bool OpenLog(RunState& rs, bool fits) {
+  rs.incabfile = fits ? std::fopen(rs.cabfilename.c_str(), "r") : nullptr;
+  if (rs.incabfile == nullptr) {
+    std::fprintf(rs.console, "\nError: Can't find %s.\n",
+                 rs.cabfilename.c_str());
+    return false;
+  }
+  std::fprintf(rs.console, "The input Cabrillo filename is: %s.\n",
+               rs.cabfilename.c_str());
+  return true;
+}
+
+// Obtains the report's name; false when a command line names the log itself.
+bool GetOutFileName(RunState& rs, int argc, char** argv, bool& fits) {
+  if (argc == 3) {
+    fits = TakeArgument(argv[2], rs.outfilename);
+    if (fits && SameFile(rs.outfilename, rs.cabfilename)) {
+      std::fprintf(rs.console, "\nUse a different output Filename.\n");
+      return false;
+    }
+    return true;
+  }
+  for (;;) {
+    std::fprintf(rs.console,
+                 "\nEnter the Filename to use for your Report File: ");
+    std::fflush(rs.console);
+    fits = ReadConsoleLine(rs, rs.outfilename);
+    if (!fits || !SameFile(rs.outfilename, rs.cabfilename)) return true;
+    std::fprintf(rs.console, "\nUse a different output Filename.");
+  }
+}
+
+void ExtractTag(RunState& rs) {
+  rs.thiscabheader.clear();
+  const std::string_view line = rs.cabrecord.view();
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos ||
+      colon >= static_cast<std::size_t>(kTagCap))
+    return;
+  static_cast<void>(rs.thiscabheader.assign(line.substr(0, colon + 1)));
+}
+
+// The line loop; ends at END-OF-LOG:, at the end of the file, or on a stop.
+Flow ReadLog(RunState& rs) {
+  while (Getcabrecord(rs)) {
+    ExtractTag(rs);
+    const std::string_view tag = rs.thiscabheader.view();
+    if (tag.empty()) continue;
+    if (tag == cabendoflog) return Flow::kEndOfLog;
+    if (readHeaderTag(rs, static_cast<int>(tag.size()))) {
+      rs.contest = ContestKeyOf(rs.contestname.view());
+      continue;
+    }
+    if (tag == cabqso) {
+      if (Flow f = QSOrecord(rs); f != Flow::kNextLine) return f;
+    }
+  }
+  return Flow::kEndOfLog;
+}
+
+void Endofcabfile(RunState& rs) {
+  std::fprintf(rs.console, "\nProcessing QSO number %u",
+               static_cast<unsigned>(rs.qsorecords));
+  setHourWindow(rs);
+  writeReportSections(rs);
+}
+
+// Closes both files; false when the report could not be written in full.
+bool CloseFiles(RunState& rs) {
+  std::fclose(rs.incabfile);
+  rs.incabfile = nullptr;
+  const bool write_failed = std::ferror(rs.outfile) != 0;
+  const bool close_failed = std::fclose(rs.outfile) != 0;
+  rs.outfile = nullptr;
+  if (write_failed || close_failed) {
+    std::fprintf(rs.console, "\nError: Can't write %s.\n",
+                 rs.outfilename.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Getcabrecord(RunState& rs) {
+  rs.cabrecord.clear();
+  rs.cabrecordcut = false;
+  bool any = false;
+  bool ended_text = false;  // a zero byte ends the line's text
+  bool pending_cr =
+      false;  // a CR is part of the line end only right before the LF
+  const auto keep = [&rs, &ended_text](int ch) {
+    if (ended_text) return;
+    if (ch == '\0') {
+      ended_text = true;
+      return;
+    }
+    if (static_cast<int>(rs.cabrecord.size()) < kRecordTextCap) {
+      static_cast<void>(rs.cabrecord.push_back(static_cast<char>(ch)));
+    } else if (!IsBlank(ch)) {
+      rs.cabrecordcut =
+          true;  // the dropped rest of a long line held more than blanks
+    }
+  };
+  int c;
+  while ((c = std::getc(rs.incabfile)) != EOF) {
+    any = true;
+    if (c == '\n') {
+      static_cast<void>(rs.cabrecord.push_back('\n'));
+      return true;
+    }
+    if (pending_cr) keep('\r');
+    pending_cr = c == '\r';
+    if (!pending_cr) keep(c);
+  }
+  if (pending_cr) keep('\r');
+  return any;
+}
+
+ExitStatus RunProgram(RunState& rs, int argc, char** argv) {
+  if (rs.console == nullptr) rs.console = stdout;
+  if (rs.consolein == nullptr) rs.consolein = stdin;
+  buildHourTable(rs);
+
+  std::fprintf(
+      rs.console,
+      "Quorvel           (Version %s)           by Vostrel & Kemmary\n",
+      version);
+  std::fprintf(rs.console, "%s\n\n", kHomePage);
+
+  bool fits = true;
+  if (argc == 3) {
+    fits = TakeArgument(argv[1], rs.cabfilename);
+  } else {
+    std::fprintf(rs.console, "Enter the Filename of your Cabrillo File: ");
+    std::fflush(rs.console);
+    fits = ReadConsoleLine(rs, rs.cabfilename);
+  }
+  if (!OpenLog(rs, fits)) return ExitStatus::kFileError;
+
+  if (!GetOutFileName(rs, argc, argv, fits)) {
+    std::fclose(rs.incabfile);
+    return ExitStatus::kFileError;
+  }
+  rs.outfile = fits ? std::fopen(rs.outfilename.c_str(), "w") : nullptr;
+  if (rs.outfile == nullptr) {
+    std::fprintf(rs.console, "\nError: Can't open %s.\n",
+                 rs.outfilename.c_str());
+    std::fclose(rs.incabfile);
+    return ExitStatus::kFileError;
+  }
+
+  SetupDupesheet(rs);
+  std::fprintf(
+      rs.outfile,
+      "Quorvel           (Version %s)           by Vostrel & Kemmary\n",
+      version);
+  std::fprintf(rs.outfile, "%s\n", kHomePage);
+
+  const Flow end = ReadLog(rs);
+  if (end == Flow::kEndOfLog) Endofcabfile(rs);
+
+  const bool written = CloseFiles(rs);
+  std::fprintf(rs.console, "\n\nDone\n");
+  if (!written) return ExitStatus::kFileError;
+  return end == Flow::kStopRun ? ExitStatus::kStoppedEarly
+                               : ExitStatus::kReportWritten;
+}
+
+}  // namespace quorvel

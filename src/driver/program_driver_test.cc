@@ -1,0 +1,172 @@
+#include "driver/program_driver.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "test_util.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::RunQuorvel;
+using testing::TempDir;
+using testing::WriteFile;
+
+// Reads every line of `bytes` as the driver does.
+std::vector<std::string> Lines(const std::string& bytes,
+                               std::vector<bool>* cut = nullptr) {
+  TempDir dir;
+  WriteFile(dir.path() / "log", bytes);
+  auto rs = std::make_unique<RunState>();
+  rs->incabfile = std::fopen((dir.path() / "log").c_str(), "r");
+  std::vector<std::string> lines;
+  while (Getcabrecord(*rs)) {
+    lines.emplace_back(rs->cabrecord.view());
+    if (cut != nullptr) cut->push_back(rs->cabrecordcut);
+  }
+  std::fclose(rs->incabfile);
+  return lines;
+}
+
+TEST(ProgramDriver, LineEndsAreLfWithTheCarriageReturnBeforeItDropped) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ((V{"A\n", "B\n"}), Lines("A\r\nB\n"));
+  EXPECT_EQ((V{"A\r\n"}), Lines("A\r\r\n"));  // only the CR right before the LF
+  EXPECT_EQ((V{"A\rB\n"}), Lines("A\rB\r\n"));  // a CR elsewhere stays
+  EXPECT_EQ((V{"A\n", "LAST"}),
+            Lines("A\nLAST"));  // a last line without a line end
+  EXPECT_EQ((V{"A\n", "LAST\r"}), Lines("A\nLAST\r"));
+  EXPECT_EQ((V{"\n", "\n"}), Lines("\n\r\n"));
+  EXPECT_EQ((V{"AB\n"}),
+            Lines(std::string("AB\0CD\n", 6)));  // a zero byte ends the text
+  EXPECT_EQ(V{}, Lines(""));
+}
+
+TEST(ProgramDriver, LongLinesKeepTheirBeginningAndNeverSpillIntoANextRecord) {
+  const std::string head(kRecordTextCap, 'x');
+  std::vector<bool> cut;
+  const auto lines = Lines(
+      head + "QSO: 14025 CW 2024-11-23 1200\n" + head + "   \t\r\n" + "END\n",
+      &cut);
+  ASSERT_EQ(3u, lines.size());
+  EXPECT_EQ(head + "\n", lines[0]);
+  EXPECT_TRUE(cut[0]);
+  EXPECT_EQ(head + "\n", lines[1]);
+  EXPECT_FALSE(cut[1]);  // only blanks were dropped
+  EXPECT_EQ("END\n", lines[2]);
+}
+
+// The same log with LF and with CR LF line ends gives the same console and
+// report.
+TEST(ProgramDriver, CrLfLogBehavesExactlyLikeTheLfLog) {
+  const std::string lf =
+      "START-OF-LOG: 3.0\nCONTEST: CQ-WW-CW\nCATEGORY-OPERATOR: "
+      "SINGLE-OP\nCALLSIGN: K1ABC\n"
+      "QSO: 14025 CW 2024-11-23 0001 K1ABC 599 05 DL1ABC 599 14\n"
+      "QSO: 7025 CW 2024-11-23 0002 K1ABC 599 05 DL1ABC 599 14\n"
+      "QSO: 21025 CW 2024-11-23 0003 K1ABC 599 05 JA1ABC 599 25\n"
+      "QSO: 21025 CW 2024-11-23 0004 K1ABC 599 05 W1AW 599   \n"
+      "END-OF-LOG:\n";
+  std::string crlf;
+  for (char c : lf)
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  TempDir a;
+  TempDir b;
+  WriteFile(a.path() / "log", lf);
+  WriteFile(b.path() / "log", crlf);
+  const auto ra = RunQuorvel(a.path(), {"log", "report"}, "");
+  const auto rb = RunQuorvel(b.path(), {"log", "report"}, "");
+  EXPECT_EQ(0, ra.status);
+  EXPECT_EQ(ra.status, rb.status);
+  EXPECT_EQ(ra.console, rb.console);
+  EXPECT_EQ(ReadFile(a.path() / "report"), ReadFile(b.path() / "report"));
+  EXPECT_NE(std::string::npos,
+            ReadFile(a.path() / "report").find("Net QSOs=4"));
+}
+
+const char* const kBanner =
+    "Quorvel           (Version 10g)           by Vostrel & Kemmary\n"
+    "https://quorvel.example.org/\n\n";
+
+// The report is never opened over the log, whatever name reaches it.
+TEST(ProgramDriver, CommandLineRefusesAReportThatIsTheLog) {
+  TempDir dir;
+  const std::string log = "CONTEST: CQ-WW-CW\nEND-OF-LOG:\n";
+  WriteFile(dir.path() / "log", log);
+  fs::create_hard_link(dir.path() / "log", dir.path() / "hard");
+  fs::create_symlink("log", dir.path() / "soft");
+  const std::string absolute = (dir.path() / "log").string();
+  for (const std::string& report :
+       {std::string("log"), std::string("./log"), std::string("hard"),
+        std::string("soft"), absolute}) {
+    SCOPED_TRACE(report);
+    const auto r = RunQuorvel(dir.path(), {"log", report}, "");
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(std::string(kBanner) + "The input Cabrillo filename is: log.\n" +
+                  "\nUse a different output Filename.\n",
+              r.console);
+    EXPECT_EQ(log, ReadFile(dir.path() / "log"));
+  }
+}
+
+TEST(ProgramDriver, ConsoleDialogueAsksAgainForTheSameFile) {
+  TempDir dir;
+  WriteFile(dir.path() / "log", "CONTEST: CQ-WW-CW\nEND-OF-LOG:\n");
+  fs::create_symlink("log", dir.path() / "soft");
+  const auto r = RunQuorvel(dir.path(), {}, "log\r\nsoft\nlog\nrep\n");
+  EXPECT_EQ(0, r.status);
+  const std::string prompt =
+      "\nEnter the Filename to use for your Report File: ";
+  EXPECT_EQ(0u, r.console.find(
+                    std::string(kBanner) +
+                    "Enter the Filename of your Cabrillo File: " +
+                    "The input Cabrillo filename is: log.\n" + prompt +
+                    "\nUse a different output Filename." + prompt +
+                    "\nUse a different output Filename." + prompt +
+                    "\nThis PC has capacity for 27,576 unique callsigns.\n"));
+  EXPECT_TRUE(fs::exists(dir.path() / "rep"));
+}
+
+TEST(ProgramDriver, FilesThatCannotBeOpenedOrWritten) {
+  TempDir dir;
+  WriteFile(dir.path() / "log", "CONTEST: CQ-WW-CW\nEND-OF-LOG:\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string tail;
+  };
+  const Case cases[] = {
+      {{"missing", "report"}, "", "\nError: Can't find missing.\n"},
+      {{},
+       "",
+       "Enter the Filename of your Cabrillo File: \nError: Can't find .\n"},
+      {{"log", "no/such/dir/report"},
+       "",
+       "The input Cabrillo filename is: log.\n\nError: Can't open "
+       "no/such/dir/report.\n"},
+      {{std::string(kFileNameCap + 1, 'L'), "report"},
+       "",
+       "\nError: Can't find " + std::string(kFileNameCap, 'L') + ".\n"},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunQuorvel(dir.path(), c.args, c.input);
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(kBanner + c.tail, r.console);
+    EXPECT_FALSE(fs::exists(dir.path() / "report"));
+  }
+  if (fs::exists("/dev/full")) {
+    const auto r = RunQuorvel(dir.path(), {"log", "/dev/full"}, "");
+    EXPECT_EQ(1, r.status);
+    const std::string tail = "\nError: Can't write /dev/full.\n\n\nDone\n";
+    ASSERT_GE(r.console.size(), tail.size());
+    EXPECT_EQ(tail, r.console.substr(r.console.size() - tail.size()));
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,85 @@
+#include "driver/qso_record.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "cabrillo/field_scanner.h"
+#include "cabrillo/name_layouts.h"
+#include "cabrillo/rst_exchange_layout.h"
+#include "cabrillo/sweepstakes_layout.h"
+#include "country/country_file.h"
+#include "driver/contest_profiles.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::string_view kCategories[] = {
+    "SINGLE-OP", "MULTI-OP", "ONE", "MULTI-ONE", "MULTI-TWO", "MULTI-MULTI"};
+
+bool HasValidCategory(const RunState& rs) {
+  const std::string_view category = rs.category.view();
+  for (std::string_view word : kCategories) {
+    if (category.substr(0, word.size()) == word) return true;
+  }
+  return false;
+}
+
+// Checks made once, at the first contact.
+Flow FirstQsoGate(RunState& rs) {
+  if (rs.contest == Contest::kNone) {
+    std::fprintf(rs.console, "\nQuorvel does not support this contest: %s.\n",
+                 rs.contestname.c_str());
+    return Flow::kStopRun;
+  }
+  const ContestProfile& profile = ProfileOf(rs.contest);
+  if (profile.country_file) loadCountryFile(rs);
+  if (!HasValidCategory(rs)) {
+    std::fprintf(
+        rs.console,
+        "\nThis Cabrillo File does not contain a valid CATEGORY: statement.\n");
+    return Flow::kStopRun;
+  }
+  rs.multiband = profile.multiband;
+  rs.multimode = profile.multimode;
+  return Flow::kNextLine;
+}
+
+// Each layout's reader takes the line after the common fields.
+Flow ReadLayout(RunState& rs) {
+  if (rs.contest == Contest::kNone) return Flow::kEndOfLog;
+  switch (ProfileOf(rs.contest).layout) {
+    case QsoLayout::kSweepstakes:
+      return readSweepstakesQso(rs);
+    case QsoLayout::kRstExchange:
+      return readRstExchangeQso(rs);
+    case QsoLayout::kNaqp:
+      return readNaqpQso(rs);
+    case QsoLayout::kFieldDay:
+      return readFieldDayQso(rs);
+    case QsoLayout::kSprint:
+      return readSprintQso(rs);
+  }
+  return Flow::kEndOfLog;
+}
+
+}  // namespace
+
+Flow QSOrecord(RunState& rs) {
+  if (!(rs.totaldscalls < rs.maxqsos)) {
+    std::fprintf(rs.console,
+                 "\nSorry, QSO capacity for this PC has been exceeded.\n");
+    return Flow::kStopRun;
+  }
+  if (rs.qsorecords == 0) {
+    if (Flow f = FirstQsoGate(rs); f != Flow::kNextLine) return f;
+  }
+  rs.qsorecords += 1;
+  if (rs.qsorecords % 100 == 0) {
+    std::fprintf(rs.console, "\nProcessing QSO number %u",
+                 static_cast<unsigned>(rs.qsorecords));
+  }
+  if (Flow f = readCommonFields(rs); f != Flow::kNextLine) return f;
+  return ReadLayout(rs);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,15 @@
+#ifndef QUORVEL_DRIVER_QSO_RECORD_H_
+#define QUORVEL_DRIVER_QSO_RECORD_H_
+
+#include "driver/run_state.h"
+
+namespace quorvel {
+
+// Handles a QSO: line: the capacity check, the first-QSO gate at the first
+// contact, the count with its progress message, the common fields and the
+// contest's layout reader.
+Flow QSOrecord(RunState& rs);
+
+}  // namespace quorvel
+
+#endif  // QUORVEL_DRIVER_QSO_RECORD_H_

@@ -1,0 +1,240 @@
+#include "driver/qso_record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/contest_profiles.h"
+#include "test_util.h"
+
+namespace quorvel {
+namespace {
+
+using testing::FeedQso;
+using testing::TempDir;
+using testing::TestRun;
+
+const char* const kCqWwLine =
+    "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 14\n";
+
+void Header(RunState& rs, const char* contest, const char* category) {
+  static_cast<void>(rs.contestname.assign(contest));
+  rs.contest = ContestKeyOf(contest);
+  static_cast<void>(rs.category.assign(category));
+}
+
+// The first-QSO gate reads the country file from the working directory.
+class QsoRecord : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  testing::ScopedCwd cwd_{dir_.path()};
+};
+
+TEST_F(QsoRecord, UnsupportedContestStopsAtTheFirstContact) {
+  for (const char* name : {"FIELD-DAY-CW", "ARRL-10 ", ""}) {
+    SCOPED_TRACE(name);
+    TestRun t;
+    Header(*t.rs, name, "SINGLE-OP");
+    EXPECT_EQ(Flow::kStopRun, FeedQso(*t.rs, kCqWwLine));
+    EXPECT_EQ(
+        std::string("\nQuorvel does not support this contest: ") + name + ".\n",
+        t.console());
+    EXPECT_EQ(0, t.rs->qsorecords);
+    EXPECT_EQ(0u, t.rs->totalgrossq);
+  }
+}
+
+TEST_F(QsoRecord, CategoryMustBeginWithOneOfTheSixWords) {
+  struct Case {
+    const char* category;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"SINGLE-OP", true},   {"SINGLE-OP-ASSISTED", true}, {"ONE", true},
+      {"MULTI-MULTI", true}, {"MULTI-ONE ALL", true},      {"MULTI-OP", true},
+      {"CHECKLOG", false},   {"SCHOOL-CLUB", false},       {"", false},
+      {"SINGLE", false},     {" SINGLE-OP", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.category);
+    TestRun t;
+    Header(*t.rs, "CQ-WPX-CW", c.category);
+    EXPECT_EQ(c.valid ? Flow::kNextLine : Flow::kStopRun,
+              FeedQso(*t.rs, kCqWwLine));
+    EXPECT_EQ(c.valid ? ""
+                      : "\nThis Cabrillo File does not contain a valid "
+                        "CATEGORY: statement.\n",
+              t.console());
+  }
+}
+
+TEST_F(QsoRecord, CountryFileIsReadBeforeTheCategoryCheck) {
+  TestRun t;
+  Header(*t.rs, "ARRL-DX-CW", "");
+  EXPECT_EQ(Flow::kStopRun, FeedQso(*t.rs, kCqWwLine));
+  const char* note =
+      "\n==> CTY.DAT not found.  Country Stats will not be produced.\n";
+  EXPECT_EQ(note, t.report());
+  EXPECT_EQ(std::string(note) +
+                "\nThis Cabrillo File does not contain a valid CATEGORY: "
+                "statement.\n",
+            t.console());
+}
+
+TEST_F(QsoRecord, GateSetsTheDupeRuleOnceAndLaterContestLinesDoNotRunItAgain) {
+  TestRun t;
+  Header(*t.rs, "CQ-WW-CW", "SINGLE-OP");
+  ASSERT_EQ(Flow::kNextLine, FeedQso(*t.rs, kCqWwLine));
+  EXPECT_EQ(1, t.rs->multiband);
+  EXPECT_EQ(0, t.rs->multimode);
+  Header(*t.rs, "ARRL-SS-CW", "SINGLE-OP");
+  ASSERT_EQ(
+      Flow::kNextLine,
+      FeedQso(
+          *t.rs,
+          "QSO: 7025 CW 2024-11-23 1201 N5KO 1 B 74 STX DL1ABC 2 A 69 IL\n"));
+  EXPECT_EQ(1, t.rs->notadupe);  // CQ-WW's rule: another band is good
+  EXPECT_EQ(1, t.rs->multiband);
+  EXPECT_EQ(1, t.rs->precedenta);  // but read as Sweepstakes
+  // A contest no key matches ends the reading as at the end of the log.
+  Header(*t.rs, "ARRL-10-CW", "SINGLE-OP");
+  EXPECT_EQ(Flow::kEndOfLog, FeedQso(*t.rs, kCqWwLine));
+}
+
+TEST_F(QsoRecord, ProgressEveryHundredLinesCountingDupes) {
+  TestRun t;
+  Header(*t.rs, "CQ-WPX-CW", "SINGLE-OP");
+  for (int i = 0; i < 200; ++i)
+    ASSERT_EQ(Flow::kNextLine, FeedQso(*t.rs, kCqWwLine));
+  EXPECT_EQ("\nProcessing QSO number 100\nProcessing QSO number 200",
+            t.console());
+  EXPECT_EQ(199, t.rs->totaldupes);
+}
+
+TEST_F(QsoRecord, FullDupeSheetRefusesTheNextLine) {
+  TestRun t;
+  Header(*t.rs, "CQ-WPX-CW", "SINGLE-OP");
+  const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int i = 0; i < kMaxQsos; ++i) {
+    std::string call = "Q";
+    for (int n = i; n > 0 || call.size() == 1; n /= 36)
+      call += digits[n % 36];
+    ASSERT_EQ(Flow::kNextLine,
+              FeedQso(*t.rs, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 001 " +
+                                 call + " 599 001\n"))
+        << i;
+  }
+  EXPECT_EQ(static_cast<std::uint32_t>(kMaxQsos), t.rs->totaldscalls);
+  const std::string before = t.console();
+  EXPECT_EQ(Flow::kStopRun, FeedQso(*t.rs, kCqWwLine));
+  EXPECT_EQ(before + "\nSorry, QSO capacity for this PC has been exceeded.\n",
+            t.console());
+  EXPECT_EQ(kMaxQsos, t.rs->qsorecords);
+}
+
+// Every malformed-line message of the five layouts, with the 1-based column of
+// the character that failed its test.
+TEST_F(QsoRecord, FormatErrorsNameTheFieldAndItsColumn) {
+  struct Case {
+    const char* contest;
+    const char* line;
+    const char* first;  // the report's first piece
+    const char* message;
+  };
+  const char* common = "\nProbable Cabrillo File format error ...\n";
+  const Case cases[] = {
+      {"CQ-WPX-CW", "QSO: X 14025 CW 2024-11-23 1200 K1ABC\n", common,
+       "Transmit frequency was expected in position 6 of the following:\n"},
+      {"CQ-WPX-CW",
+       "QSO: 14025 CW 2024-11-23 1200 K1ABC S99 05 DL1ABC 599 14\n", common,
+       "Transmitted RST number was expected in position 37 of the following "
+       "QSO: record.\n"},
+      {"CQ-WPX-CW", "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC\n",
+       "\nProbable CQ-WPX-CW Cabrillo File format error ...\n",
+       "Received RST number was expected in position 50 of the following QSO: "
+       "record.\n"},
+      {"ARRL-SS-CW",
+       "QSO: 21025 CW 2024-11-02 2100 N5KO B 74 STX K9ZO 2 A 69 IL\n", common,
+       "Transmit qso number was expected in position 36 of the following QSO: "
+       "record.\n"},
+      {"ARRL-SS-CW",
+       "QSO: 21025 CW 2024-11-02 2100 N5KO 1 74 STX K9ZO 2 A 69 IL\n", common,
+       "Precedent was expected in position 38 of the following QSO: record.\n"},
+      {"ARRL-SS-CW",
+       "QSO: 21025 CW 2024-11-02 2100 N5KO 1 B STX K9ZO 2 A 69 IL\n", common,
+       "SS Check was expected in position 40 of the following QSO: record.\n"},
+      {"ARRL-SS-CW",
+       "QSO: 21025 CW 2024-11-02 2100 N5KO 1 B 74 3TX K9ZO 2 A 69 IL\n", common,
+       "SS Section name was expected in position 43 of the following QSO: "
+       "record.\n"},
+      {"ARRL-SS-CW",
+       "QSO: 21025 CW 2024-11-02 2100 N5KO 1 B 74 STX /K9ZO 2 A 69 IL\n",
+       common,
+       "A received callsign was expected in position 47 of the following QSO: "
+       "record.\n"},
+      {"ARRL-SS-CW",
+       "QSO: 21025 CW 2024-11-02 2100 N5KO 1 B 74 STX K9ZO A 69 IL\n", common,
+       "A received SS QSO number was expected in position 52 of the following "
+       "QSO: record.\n"},
+      {"ARRL-SS-CW",
+       "QSO: 21025 CW 2024-11-02 2100 N5KO 1 B 74 STX K9ZO 2 69 IL\n", common,
+       "SS Precedent was expected in position 54 of the following QSO: "
+       "record.\n"},
+      {"ARRL-SS-CW",
+       "QSO: 21025 CW 2024-11-02 2100 N5KO 1 B 74 STX K9ZO 2 A IL\n", common,
+       "Received SS check number was expected in position 56 of the following "
+       "QSO: record.\n"},
+      {"ARRL-SS-CW",
+       "QSO: 21025 CW 2024-11-02 2100 N5KO 1 B 74 STX K9ZO 2 A 69 \n", common,
+       "Received SS section was expected in position 59 of the following QSO: "
+       "record.\n"},
+      {"NAQP-CW", "QSO: 7025 CW 2024-01-20 1800 N5KO 1TREY CA K6ABC JOHN CA\n",
+       common,
+       "Transmitted name was expected in position 35 of the following QSO: "
+       "record.\n"},
+      {"NAQP-CW", "QSO: 7025 CW 2024-01-20 1800 N5KO TREY CA K6ABC 7 CA\n",
+       common,
+       "Received name was expected in position 49 of the following QSO: "
+       "record.\n"},
+      {"NA-SPRINT-CW",
+       "QSO: 14025 CW 2024-02-04 0001 N6TR TREE OR K5ZD 12 RANDY MA\n", common,
+       "Transmitted QSO number was expected in position 36 of the following "
+       "QSO: record.\n"},
+      {"NA-SPRINT-CW",
+       "QSO: 14025 CW 2024-02-04 0001 N6TR 1 7REE OR K5ZD 12 RANDY MA\n",
+       common,
+       "Transmitted name was expected in position 38 of the following QSO: "
+       "record.\n"},
+      {"NA-SPRINT-CW",
+       "QSO: 14025 CW 2024-02-04 0001 N6TR 1 TREE OR K5ZD RANDY MA\n", common,
+       "Received QSO number was expected in position 51 of the following QSO: "
+       "record.\n"},
+      {"NA-SPRINT-CW",
+       "QSO: 14025 CW 2024-02-04 0001 N6TR 1 TREE OR K5ZD 12 _RANDY MA\n",
+       common,
+       "Received name was expected in position 54 of the following QSO: "
+       "record.\n"},
+      {"FIELD-DAY",
+       "QSO: 7025 CW 2024-06-22 1800 W6REK \xC2\xB9"
+       "A SCV K6ABC 12A SV\n",
+       common,
+       "Transmitted category was expected in position 36 of the following QSO: "
+       "record.\n"},
+      {"FIELD-DAY",
+       "QSO: 7025 CW 2024-06-22 1800 W6REK 1A SCV K6ABC \xFF"
+       "2A SV\n",
+       common,
+       "Received category was expected in position 49 of the following QSO: "
+       "record.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TestRun t;
+    Header(*t.rs, c.contest, "SINGLE-OP");
+    EXPECT_EQ(Flow::kStopRun, FeedQso(*t.rs, c.line));
+    EXPECT_EQ(std::string(c.first) + c.message + c.line, t.console());
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,177 @@
+#include "report/breakdown_tables.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "report/rate_summaries.h"
+
+namespace quorvel {
+namespace {
+
+using C = Contest;
+
+constexpr std::array<const char*, 8> CONTNAMES = {
+    "Total", "North America", "South America", "Europe",
+    "Asia",  "Africa",        "Oceania",       "???"};
+
+// The slots a key-table walk visits: slot 1 always, then each next slot while
+// its key is not empty, never past the table.
+template <std::size_t N, std::size_t kSlots>
+std::size_t WalkEnd(const std::array<FixedText<N>, kSlots>& keys) {
+  std::size_t s = 2;
+  while (s < kSlots && !keys[s].empty())
+    ++s;
+  return s;  // one past the last visited slot
+}
+
+void WriteContinentSummary(const RunState& rs) {
+  std::fprintf(rs.outfile, "\n");
+  std::fprintf(rs.outfile,
+               "----------------- C o n t i n e n t   S u m m a r y "
+               "-----------------\n");
+  std::fprintf(rs.outfile,
+               "                 160     80     40     20     15     10  Total "
+               "   Pct\n");
+  std::fprintf(rs.outfile,
+               "---------------------------------------------------------------"
+               "------\n");
+  for (std::size_t r = 1; r <= 7; ++r) {
+    const BandRow& row = rs.ContTotals[r];
+    if (r == 7 && row[7] == 0)
+      continue;  // other continent codes only when worked
+    std::fprintf(rs.outfile, "%-13s", CONTNAMES[r]);
+    writeBandRow(rs, row, bandPercent(row[7], rs.totalnetq));
+  }
+  std::fprintf(
+      rs.outfile,
+      "--------------------------------------------------------------\n");
+  std::fprintf(rs.outfile, "%-13s", CONTNAMES[0]);
+  writeBandTotalRow(rs, rs.ContTotals[0], rs.totalnetq);
+}
+
+void WriteCallLengths(const RunState& rs) {
+  std::fprintf(rs.outfile, "\n");
+  std::fprintf(rs.outfile, "Number of letters in callsigns\n");
+  std::fprintf(rs.outfile, "Letters  # worked\n");
+  std::fprintf(rs.outfile, "-----------------\n");
+  for (unsigned len = 1; len <= 11; ++len) {
+    const std::uint32_t n = rs.lettercount[len];
+    if (n != 0) std::fprintf(rs.outfile, "%4u   %7u\n", len, n);
+  }
+}
+
+// Countries stand in the order of the country file; those without QSOs are left
+// out.
+void WriteCountrySummary(const RunState& rs) {
+  std::fprintf(rs.outfile, "\n");
+  std::fprintf(
+      rs.outfile,
+      "------------------ C o u n t r y   S u m m a r y ------------------\n");
+  std::fprintf(
+      rs.outfile,
+      "Country        160     80     40     20     15     10  Total    Pct\n");
+  std::fprintf(
+      rs.outfile,
+      "-------------------------------------------------------------------\n");
+  const std::size_t end = WalkEnd(rs.Names);
+  for (std::size_t s = 1; s < end; ++s) {
+    const BandRow& row = rs.Nametotals[s];
+    if (row[7] == 0) continue;
+    std::fprintf(rs.outfile, "%-11s", rs.Names[s].c_str());
+    writeBandRow(rs, row, bandPercent(row[7], rs.totalnetq));
+  }
+  std::fprintf(
+      rs.outfile,
+      "-------------------------------------------------------------------\n");
+  std::fprintf(rs.outfile, "Total      ");
+  writeBandTotalRow(rs, rs.Nametotals[0], rs.totalnetq);
+}
+
+struct Slot {
+  std::size_t s;
+  float pct;
+};
+
+template <std::size_t N, std::size_t kSlots>
+std::vector<Slot> VisitedSlots(const RunState& rs,
+                               const std::array<FixedText<N>, kSlots>& keys,
+                               const std::array<BandRow, kSlots>& totals) {
+  std::vector<Slot> slots;
+  const std::size_t end = WalkEnd(keys);
+  for (std::size_t s = 1; s < end; ++s) {
+    slots.push_back({s, bandPercent(totals[s][7], rs.totalnetq)});
+  }
+  return slots;
+}
+
+// Largest share first; equal shares keep the order in which they were first
+// worked.
+void WriteMultiplierSummary(const RunState& rs) {
+  std::vector<Slot> slots = VisitedSlots(rs, rs.Multprefixes, rs.Multtotals);
+  std::stable_sort(slots.begin(), slots.end(),
+                   [](const Slot& a, const Slot& b) { return a.pct > b.pct; });
+  std::fprintf(rs.outfile, "\n");
+  std::fprintf(
+      rs.outfile,
+      "------------ M u l t i p l i e r   S u m m a r y ------------\n");
+  std::fprintf(
+      rs.outfile,
+      "Mult     160     80     40     20     15     10  Total    Pct\n");
+  std::fprintf(
+      rs.outfile,
+      "-------------------------------------------------------------\n");
+  for (const Slot& slot : slots) {
+    std::fprintf(rs.outfile, "%-5s", rs.Multprefixes[slot.s].c_str());
+    writeBandRow(rs, rs.Multtotals[slot.s], slot.pct);
+  }
+  std::fprintf(rs.outfile,
+               "------------------------------------------------------\n");
+  std::fprintf(rs.outfile, "Total");
+  writeBandTotalRow(rs, rs.Multtotals[0], rs.totalnetq);
+}
+
+// Received names in ascending byte order.
+void WriteExchangeSummary(const RunState& rs) {
+  std::vector<Slot> slots = VisitedSlots(rs, rs.Names, rs.Nametotals);
+  std::stable_sort(slots.begin(), slots.end(),
+                   [&rs](const Slot& a, const Slot& b) {
+                     return rs.Names[a.s].view() < rs.Names[b.s].view();
+                   });
+  std::fprintf(rs.outfile, "\n");
+  std::fprintf(
+      rs.outfile,
+      "------------ E x c h a n g e       S u m m a r y ------------------\n");
+  std::fprintf(
+      rs.outfile,
+      "Exchange       160     80     40     20     15     10  Total    Pct\n");
+  std::fprintf(
+      rs.outfile,
+      "-------------------------------------------------------------------\n");
+  for (const Slot& slot : slots) {
+    std::fprintf(rs.outfile, "%-11s", rs.Names[slot.s].c_str());
+    writeBandRow(rs, rs.Nametotals[slot.s], slot.pct);
+  }
+  std::fprintf(
+      rs.outfile,
+      "-------------------------------------------------------------------\n");
+}
+
+}  // namespace
+
+void writeBreakdownTables(const RunState& rs) {
+  if (rs.ctydatfound != 0 && rs.arrlsectionisdx == 0) WriteContinentSummary(rs);
+  WriteCallLengths(rs);
+  if (rs.ctydatfound != 0 &&
+      IsOneOf(rs.contest, {C::kArrlDx, C::kArrlRtty, C::kCaQsoParty, C::kCqWw,
+                           C::kArrl160, C::kArrl10, C::kCq160})) {
+    WriteCountrySummary(rs);
+  }
+  if (rs.contest != C::kNone &&
+      !IsOneOf(rs.contest, {C::kCqWpx, C::kStewPerry})) {
+    WriteMultiplierSummary(rs);
+  }
+  if (IsOneOf(rs.contest, {C::kNaqp, C::kNaSprint})) WriteExchangeSummary(rs);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,187 @@
+#include "report/breakdown_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_util.h"
+
+namespace quorvel {
+namespace {
+
+using testing::TestRun;
+
+const char* const kMultHead =
+    "\n------------ M u l t i p l i e r   S u m m a r y ------------\n"
+    "Mult     160     80     40     20     15     10  Total    Pct\n"
+    "-------------------------------------------------------------\n";
+const char* const kLetters =
+    "\nNumber of letters in callsigns\nLetters  # worked\n-----------------\n";
+
+void Key(RunState& rs, std::size_t slot, const char* key, std::uint32_t on20) {
+  static_cast<void>(rs.Multprefixes[slot].assign(key));
+  rs.Multtotals[slot][4] = on20;
+  rs.Multtotals[slot][7] = on20;
+  rs.Multtotals[0][4] += on20;
+}
+
+TEST(BreakdownTables, MultipliersSortByShareKeepingFirstWorkedOrderOnTies) {
+  TestRun t;
+  RunState& rs = *t.rs;
+  rs.contest = Contest::kCqWw;
+  Key(rs, 1, "14", 1);
+  Key(rs, 2, "05", 3);
+  Key(rs, 3, "33", 1);
+  Key(rs, 4, "15", 3);
+  rs.totalnetq = 9;  // one more QSO than the table holds
+  rs.lettercount[4] = 2;
+  rs.lettercount[11] = 7;
+  rs.lettercount[12] = 5;  // never listed
+  writeBreakdownTables(rs);
+  EXPECT_EQ(
+      std::string(kLetters) + "   4         2\n  11         7\n" + kMultHead +
+          "05         0      0      0      3      0      0      3   33.3\n"
+          "15         0      0      0      3      0      0      3   33.3\n"
+          "14         0      0      0      1      0      0      1   11.1\n"
+          "33         0      0      0      1      0      0      1   11.1\n"
+          "------------------------------------------------------\n"
+          "Total      0      0      0      8      0      0      9\n",
+      t.report());
+}
+
+TEST(BreakdownTables, AnEmptyMultiplierTableStillHasItsRow) {
+  TestRun t;
+  t.rs->contest = Contest::kFieldDay;
+  writeBreakdownTables(*t.rs);
+  EXPECT_EQ(
+      std::string(kLetters) + kMultHead +
+          "           0      0      0      0      0      0      0    0.0\n"
+          "------------------------------------------------------\n"
+          "Total      0      0      0      0      0      0      0\n",
+      t.report());
+}
+
+TEST(BreakdownTables, NoMultiplierTableForWpxStewPerryOrNoContest) {
+  for (Contest c : {Contest::kCqWpx, Contest::kStewPerry, Contest::kNone}) {
+    TestRun t;
+    t.rs->contest = c;
+    writeBreakdownTables(*t.rs);
+    EXPECT_EQ(kLetters, t.report());
+  }
+}
+
+TEST(BreakdownTables, ExchangeSummaryInByteOrderWithoutTotal) {
+  TestRun t;
+  RunState& rs = *t.rs;
+  rs.contest = Contest::kNaqp;
+  rs.totalnetq = 4;
+  const char* names[] = {"TREY", "BOB", "Bob", "AL"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    static_cast<void>(rs.Names[i + 1].assign(names[i]));
+    rs.Nametotals[i + 1][3] = 1;
+    rs.Nametotals[i + 1][7] = 1;
+  }
+  static_cast<void>(rs.Multprefixes[1].assign("CA"));
+  rs.Multtotals[1] = BandRow{0, 0, 0, 4, 0, 0, 0, 4};
+  rs.Multtotals[0] = BandRow{0, 0, 0, 4, 0, 0, 0, 0};
+  writeBreakdownTables(rs);
+  const std::string r = t.report();
+  const std::string row =
+      "      0      0      1      0      0      0      1   25.0\n";
+  EXPECT_NE(std::string::npos,
+            r.find("\n------------ E x c h a n g e       S u m m a r y "
+                   "------------------\n"
+                   "Exchange       160     80     40     20     15     10  "
+                   "Total    Pct\n"
+                   "-----------------------------------------------------------"
+                   "--------\n"
+                   "AL         " +
+                   row + "BOB        " + row + "Bob        " + row +
+                   "TREY       " + row +
+                   "-----------------------------------------------------------"
+                   "--------\n"));
+  EXPECT_EQ(r.size(), r.rfind("------------------------------------------------"
+                              "-------------------\n") +
+                          68);
+}
+
+TEST(BreakdownTables, ContinentAndCountrySummaries) {
+  TestRun t;
+  RunState& rs = *t.rs;
+  rs.contest = Contest::kCqWw;
+  rs.ctydatfound = 1;
+  rs.totalnetq = 4;
+  const char* countries[] = {"1A", "K", "DL", "???"};
+  const std::uint32_t counts[] = {0, 2, 1, 1};
+  for (std::size_t i = 0; i < 4; ++i) {
+    static_cast<void>(rs.Names[i + 1].assign(countries[i]));
+    rs.Nametotals[i + 1][5] = counts[i];
+    rs.Nametotals[i + 1][7] = counts[i];
+    rs.Nametotals[0][5] += counts[i];
+  }
+  rs.ContTotals[1] = BandRow{0, 0, 0, 0, 0, 2, 0, 2};
+  rs.ContTotals[3] = BandRow{0, 0, 0, 0, 0, 1, 0, 1};
+  rs.ContTotals[7] = BandRow{0, 0, 0, 0, 0, 1, 0, 1};
+  rs.ContTotals[0] = BandRow{0, 0, 0, 0, 0, 4, 0, 0};
+  static_cast<void>(rs.Multprefixes[1].assign("05"));
+  writeBreakdownTables(rs);
+  const std::string zero =
+      "      0      0      0      0      0      0      0    0.0\n";
+  EXPECT_EQ(
+      0u,
+      t.report().find(
+          "\n----------------- C o n t i n e n t   S u m m a r y "
+          "-----------------\n"
+          "                 160     80     40     20     15     10  Total    "
+          "Pct\n"
+          "--------------------------------------------------------------------"
+          "-\n"
+          "North America      0      0      0      0      2      0      2   "
+          "50.0\n"
+          "South America" +
+          zero +
+          "Europe             0      0      0      0      1      0      1   "
+          "25.0\n"
+          "Asia         " +
+          zero + "Africa       " + zero + "Oceania      " + zero +
+          "???                0      0      0      0      1      0      1   "
+          "25.0\n"
+          "--------------------------------------------------------------\n"
+          "Total              0      0      0      0      4      0      4\n"));
+  EXPECT_NE(
+      std::string::npos,
+      t.report().find(
+          "\n------------------ C o u n t r y   S u m m a r y "
+          "------------------\n"
+          "Country        160     80     40     20     15     10  Total    "
+          "Pct\n"
+          "-------------------------------------------------------------------"
+          "\n"
+          "K                0      0      0      0      2      0      2   "
+          "50.0\n"
+          "DL               0      0      0      0      1      0      1   "
+          "25.0\n"
+          "???              0      0      0      0      1      0      1   "
+          "25.0\n"
+          "-------------------------------------------------------------------"
+          "\n"
+          "Total            0      0      0      0      4      0      4\n"));
+}
+
+TEST(BreakdownTables, ContinentSummaryConditions) {
+  TestRun t;
+  t.rs->ctydatfound = 1;
+  writeBreakdownTables(*t.rs);
+  EXPECT_NE(std::string::npos, t.report().find("Oceania      "));
+  EXPECT_EQ(std::string::npos,
+            t.report().find("???          "));  // nothing there
+  TestRun dx;
+  dx.rs->ctydatfound = 1;
+  dx.rs->arrlsectionisdx =
+      1;  // a DX station's own log has no continent summary
+  writeBreakdownTables(*dx.rs);
+  EXPECT_EQ(kLetters, dx.report());
+}
+
+}  // namespace
+}  // namespace quorvel

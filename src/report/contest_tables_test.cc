@@ -1,0 +1,151 @@
+#include "report/contest_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_util.h"
+
+namespace quorvel {
+namespace {
+
+using testing::TestRun;
+
+void Worked(RunState& rs, const std::string& call,
+            std::initializer_list<int> bands) {
+  rs.totaldscalls += 1;
+  callarray& rec = rs.dupesheet[rs.totaldscalls];
+  static_cast<void>(rec.callworked.assign(call));
+  for (int b : bands)
+    rec.modeband[static_cast<std::size_t>(b)] = 1;
+}
+
+TEST(ContestTables, SweepstakesChecksCallAreasAndPrecedents) {
+  TestRun t;
+  RunState& rs = *t.rs;
+  rs.contest = Contest::kArrlSs;
+  rs.totalnetq = 2000;
+  rs.sschecktot[5] = 3;
+  rs.sschecktot[99] = 1997;
+  rs.callareatot[0] = 3;
+  rs.callareatot[9] = 1000;
+  rs.callareatot[10] = 997;  // outside the U.S. call areas
+  rs.precedenta = 9;
+  rs.precedentu = 1991;
+  writeContestTables(rs);
+  std::string expected =
+      "\nSweepstakes Checks\nCheck  QSOs    Pct\n----------------------\n";
+  for (int n = 0; n <= 99; ++n) {
+    char line[40];
+    const char* rest = n == 5    ? "     3     0.2"
+                       : n == 99 ? "  1997    99.8"
+                                 : "     0     0.0";
+    std::snprintf(line, sizeof line, "  %02i%s\n", n, rest);
+    expected += line;
+  }
+  expected +=
+      "\nU.S. Call Areas Worked\nArea    QSOs     Pct\n--------------------\n"
+      "   0       3     0.2\n"
+      "   1       0     0.0\n   2       0     0.0\n   3       0     0.0\n   4  "
+      "     0     0.0\n"
+      "   5       0     0.0\n   6       0     0.0\n   7       0     0.0\n   8  "
+      "     0     0.0\n"
+      "   9    1000    50.0\n"
+      "--------------------\n"
+      "Total   1003    50.2\n"
+      "\nSweepstakes Precedents\nPrecedent  QSOs    "
+      "Pct\n----------------------\n"
+      "    A        9     0.4\n"
+      "    B        0     0.0\n"
+      "    Q        0     0.0\n"
+      "    M        0     0.0\n"
+      "    U     1991    99.6\n"
+      "    S        0     0.0\n";
+  EXPECT_EQ(expected, t.report());
+}
+
+TEST(ContestTables, BandCountsAndStationLists) {
+  TestRun t;
+  RunState& rs = *t.rs;
+  rs.contest = Contest::kNaSprint;
+  Worked(rs, "K5ZD", {2, 3, 4});
+  Worked(rs, "N6TR", {1, 2, 3, 4, 5, 6});
+  Worked(rs, "W1AW", {4});
+  Worked(rs, "K1AR", {4});
+  Worked(rs, "AA1A", {2, 3});
+  Worked(rs, "NOBAND", {0});  // worked before any known band only
+  writeContestTables(rs);
+  EXPECT_EQ(
+      "\nU.S. Call Areas Worked\nArea    QSOs     Pct\n--------------------\n"
+      "   0       0     0.0\n   1       0     0.0\n   2       0     0.0\n   3  "
+      "     0     0.0\n"
+      "   4       0     0.0\n   5       0     0.0\n   6       0     0.0\n   7  "
+      "     0     0.0\n"
+      "   8       0     0.0\n   9       0     0.0\n--------------------\nTotal "
+      "     0     0.0\n"
+      "\nMulti-band QSOs\n---------------\n"
+      "1 bands       2\n2 bands       1\n3 bands       1\n4 bands       0\n5 "
+      "bands       0\n"
+      "6 bands       1\n"
+      // The 3-band heading comes from K5ZD; the list takes all worked on 80, 40
+      // and 20 m.
+      "\nThe following stations were worked on 3 bands:\n\n"
+      "K5ZD        N6TR        \n"
+      "\nThe following stations were worked on 6 bands:\n\n"
+      "N6TR        \n"
+      "\n------- S i n g l e   B a n d   Q S O s ------\n"
+      "Band    160     80     40     20     15     10\n"
+      "----------------------------------------------\n"
+      "QSOs      0      0      0      2      0      0\n",
+      t.report());
+}
+
+TEST(ContestTables, StationListsBreakAfterSixCallsAndWalkEveryRecord) {
+  TestRun t;
+  RunState& rs = *t.rs;
+  rs.contest = Contest::kCqWw;
+  for (int i = 0; i < 3500; ++i)
+    Worked(rs, "F" + std::to_string(i), {1});  // past one block
+  for (int i = 0; i < 6; ++i)
+    Worked(rs, "ALL" + std::to_string(i), {1, 2, 3, 4, 5, 6});
+  writeContestTables(rs);
+  const std::string r = t.report();
+  EXPECT_NE(std::string::npos, r.find("1 bands    3500\n"));
+  // A list whose last line is full ends with an empty line.
+  EXPECT_NE(std::string::npos, r.find("\n\nALL0        ALL1        ALL2        "
+                                      "ALL3        ALL4        ALL5        "
+                                      "\n\n\n------- S i n g l e"));
+  EXPECT_NE(std::string::npos,
+            r.find("QSOs   3500      0      0      0      0      0\n"));
+  EXPECT_EQ(std::string::npos, r.find("U.S. Call Areas"));  // not for CQ-WW
+}
+
+TEST(ContestTables, ConditionsPerContest) {
+  struct Case {
+    Contest contest;
+    int isdx;
+    bool areas;
+    bool bands;
+  };
+  const Case cases[] = {
+      {Contest::kArrlDx, 0, false, true},
+      {Contest::kArrlDx, 1, true, true},
+      {Contest::kArrl10, 0, true, false},
+      {Contest::kCqWpx, 0, false, true},
+      {Contest::kFieldDay, 0, false, false},
+      {Contest::kStewPerry, 0, false, false},
+      {Contest::kNone, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    TestRun t;
+    t.rs->contest = c.contest;
+    t.rs->arrlsectionisdx = c.isdx;
+    writeContestTables(*t.rs);
+    EXPECT_EQ(c.areas,
+              t.report().find("U.S. Call Areas Worked") != std::string::npos);
+    EXPECT_EQ(c.bands, t.report().find("Multi-band QSOs") != std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

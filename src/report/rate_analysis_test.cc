@@ -1,0 +1,126 @@
+#include "report/rate_analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_util.h"
+
+namespace quorvel {
+
+bool operator==(const BestWindow& a, const BestWindow& b) {
+  return a.count == b.count && a.start == b.start && a.end == b.end;
+}
+
+namespace {
+
+using testing::TestRun;
+
+TEST(RateAnalysis, MinutesOfContestTimeAsTimeOfDay) {
+  struct Case {
+    std::int32_t minute;
+    std::int32_t hhmm;
+  };
+  const Case cases[] = {{0, 0},       {59, 59},     {60, 100},
+                        {1439, 2359}, {1440, 0},    {2879, 2359},
+                        {2880, 0},    {4319, 2359}, {4400, 120}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.minute);
+    EXPECT_EQ(c.hhmm, minuteToHhmm(c.minute));
+  }
+}
+
+TEST(RateAnalysis, BestWindowsPreferTheEarlierOfEqualRuns) {
+  TestRun t;
+  t.rs->minuterates[600] = 2;   // 1000
+  t.rs->minuterates[1000] = 2;  // 1640
+  const BestWindow w = bestWindow(*t.rs, 10);
+  EXPECT_EQ(2, w.count);
+  EXPECT_EQ(1000,
+            w.start);  // windows start at the first busy minute at the earliest
+  EXPECT_EQ(1009, w.end);
+}
+
+TEST(RateAnalysis, OneBusyMinuteAndAWindowOverMidnight) {
+  TestRun t;
+  t.rs->minuterates[1410] = 5;  // 2330
+  t.rs->minuterates[1450] = 1;  // 0010 of the next day
+  EXPECT_EQ((BestWindow{6, 2330, 29}), bestWindow(*t.rs, 60));
+  t.rs->hourstart = 3;
+  t.rs->hourend = 50;
+  writeRateAnalysis(*t.rs);
+  EXPECT_EQ(
+      "\nThe best 60 minute rate was 6/hour from 2330 to 0029\n"
+      "The best 30 minute rate was 10/hour from 2330 to 2359\n"
+      "The best 10 minute rate was 30/hour from 2330 to 2339\n\n"
+      "The best 1 minute rates were:\n"
+      " 5 QSOs/minute    1 times.\n"
+      " 4 QSOs/minute    0 times.\n"
+      " 3 QSOs/minute    0 times.\n"
+      " 2 QSOs/minute    0 times.\n"
+      " 1 QSOs/minute    1 times.\n",
+      t.report());
+}
+
+TEST(RateAnalysis, HistogramCountsOnlyTheContestWindow) {
+  TestRun t;
+  t.rs->hourstart = 15;  // IARU-HF: 1200 day 1 to 1159 day 2
+  t.rs->hourend = 38;
+  t.rs->minuterates[719] = 3;  // 1159 of day 1: outside
+  t.rs->minuterates[720] = 2;
+  t.rs->minuterates[2159] = 2;
+  t.rs->minuterates[2160] = 9;  // 1200 of day 2: outside
+  writeRateAnalysis(*t.rs);
+  const std::string r = t.report();
+  EXPECT_NE(std::string::npos,
+            r.find("The best 1 minute rates were:\n 2 QSOs/minute    2 times.\n"
+                   " 1 QSOs/minute    0 times.\n"));
+  EXPECT_NE(std::string::npos,
+            r.find("The best 10 minute rate was 66/hour from 1151 to 1200\n"));
+}
+
+TEST(RateAnalysis, NoQsoAtAll) {
+  TestRun t;
+  t.rs->hourstart = 3;
+  t.rs->hourend = 50;
+  t.rs->singleop = 1;
+  t.rs->contest = Contest::kCqWw;
+  writeRateAnalysis(*t.rs);
+  EXPECT_EQ(
+      "\nThe best 60 minute rate was 0/hour from 0000 to 0000\n"
+      "The best 30 minute rate was 0/hour from 0000 to 0000\n"
+      "The best 10 minute rate was 0/hour from 0000 to 0000\n\n"
+      "The best 1 minute rates were:\n"
+      "\nThere were 0 bandchanges and 0 (0.0%) probable 2nd radio QSOs.\n",
+      t.report());
+}
+
+TEST(RateAnalysis, BandChangeLineOnlyForItsContestsAndSingleOperators) {
+  struct Case {
+    Contest contest;
+    int singleop;
+    bool line;
+  };
+  const Case cases[] = {
+      {Contest::kCqWw, 1, true},      {Contest::kArrlSs, 1, true},
+      {Contest::kCqWw, 0, false},     {Contest::kArrl10, 1, false},
+      {Contest::kFieldDay, 1, false}, {Contest::kStewPerry, 1, false},
+      {Contest::kNone, 1, false}};
+  for (const Case& c : cases) {
+    TestRun t;
+    t.rs->hourstart = 3;
+    t.rs->hourend = 3;
+    t.rs->contest = c.contest;
+    t.rs->singleop = c.singleop;
+    t.rs->bandchanges = 7;
+    t.rs->secondradioqsos = 1;
+    t.rs->totalnetq = 3;
+    writeRateAnalysis(*t.rs);
+    EXPECT_EQ(c.line, t.report().find(
+                          "There were 7 bandchanges and 1 (33.3%) probable 2nd "
+                          "radio QSOs.\n") != std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,70 @@
+#include "stats/dupe_sheet.h"
+
+#include <cstdio>
+
+#include "stats/time_tallies.h"
+
+namespace quorvel {
+namespace {
+
+// A good contact, new call or allowed repeat: counted in the time tallies and
+// by the length of its call.
+void CountGood(RunState& rs) {
+  rs.totalgrossq += 1;
+  rs.totalnetq += 1;
+  updatehourtotals(rs);
+}
+
+void CountLength(RunState& rs) { rs.lettercount[rs.rxcall.size()] += 1; }
+
+}  // namespace
+
+void SetupDupesheet(RunState& rs) {
+  // The storage is part of the run state, reserved in one piece with it; the
+  // capacity is that of the fixed byte budget.
+  rs.maxqsos = static_cast<std::uint64_t>(numdsptrs) * callsinds;
+  std::fprintf(rs.console,
+               "\nThis PC has capacity for %i,%03i unique callsigns.\n",
+               static_cast<int>(rs.maxqsos / 1000),
+               static_cast<int>(rs.maxqsos - 1000 * (rs.maxqsos / 1000)));
+}
+
+void UpdateDupesheet(RunState& rs) {
+  rs.notadupe = 1;
+  const auto band = static_cast<std::size_t>(rs.band);
+  const std::uint8_t bit = modebit[static_cast<std::size_t>(rs.mode)];
+  const std::int32_t found =
+      rs.dupeindex.Find(rs.rxcall.view(), [&rs](std::int32_t r) {
+        return rs.dupesheet[static_cast<std::size_t>(r)].callworked.view();
+      });
+
+  if (found != 0) {
+    callarray& rec = rs.dupesheet[static_cast<std::size_t>(found)];
+    const bool dupe = (rs.multiband == 0 && rs.multimode == 0) ||
+                      (rec.modeband[band] & bit) != 0;
+    if (dupe) {
+      rs.totaldupes += 1;
+      rs.totalgrossq += 1;
+      rs.notadupe = 0;
+      return;
+    }
+    rec.modeband[band] |= bit;
+    CountGood(rs);
+    CountLength(rs);
+    return;
+  }
+
+  CountGood(rs);
+  rs.totaldscalls += 1;
+  CountLength(rs);
+  callarray& rec = rs.dupesheet[rs.totaldscalls];
+  static_cast<void>(rec.callworked.assign(rs.rxcall.view()));
+  rec.modeband[band] |= bit;
+  rs.dupeindex.AddFirst(
+      rec.callworked.view(), static_cast<std::int32_t>(rs.totaldscalls),
+      [&rs](std::int32_t r) {
+        return rs.dupesheet[static_cast<std::size_t>(r)].callworked.view();
+      });
+}
+
+}  // namespace quorvel
