@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds Quorvel and runs it on the bundled CQ-WW example log. The program reads
+# the country file CTY.DAT from its working directory; this script takes it from
+# the hamradio-files package (apt-get install hamradio-files) when installed.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+cmake -S "$top" -B "$top/build" -DQUORVEL_TESTS=OFF >/dev/null
+cmake --build "$top/build" --target quorvel -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
+
+work="$top/build/example"
+mkdir -p "$work"
+cp "$top/examples/cqww-example.log" "$work/"
+cty=/usr/share/hamradio-files/cty.dat
+if [ -f "$cty" ]; then
+  cp "$cty" "$work/CTY.DAT"
+else
+  rm -f "$work/CTY.DAT"
+  echo "No country file: install it with 'apt-get install hamradio-files' (it provides $cty)"
+  echo "or put CTY.DAT from https://www.country-files.com/ into $work; the report then has"
+  echo "no country and continent tables."
+fi
+cd "$work"
+status=0
+"$top/build/quorvel" cqww-example.log cqww-example-report.txt || status=$?
+echo
+echo "===== $work/cqww-example-report.txt ====="
+cat cqww-example-report.txt
+exit "$status"
