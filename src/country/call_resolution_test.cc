@@ -151,9 +151,12 @@ TEST(CallResolution, CallAreasWithAndWithoutTheCountryFile) {
     int without_file;
   };
   const Case cases[] = {
-      {"W1ABC/4", 4, 4},  {"KL7ABC", 7, 7}, {"VE3ABC", 10, 10},
-      {"KH6XY", 10, 6},   {"W1ABC", 10, 1},  // =W1ABC is Hawaii in the file
-                                             // above
+      {"W1ABC/4", 4, 4},
+      {"KL7ABC", 7, 7},
+      {"VE3ABC", 10, 10},
+      {"KH6XY", 10, 6},
+      {"W1ABC", 10, 1},   // =W1ABC is Hawaii in the file
+                          // above
       {"AA0AA", 10, 0},   // AA is not in the file: unknown, not U.S.
       {"KWXYZ", 10, 10},  // domestic without a digit
       {"ZS6ABC", 10, 10},
