@@ -201,6 +201,26 @@ TEST(RstExchangeLayout, MixedCategoriesCountModesAsTransmitters) {
   EXPECT_EQ(0u, d.rs->tx1totalnetq);
 }
 
+// A multi-two log whose category says MIXED feeds its transmitter ids and its
+// mode texts into the one pair of tables, the id first.
+TEST(RstExchangeLayout, MultiTwoMixedFeedsIdsAndModesIntoTheSamePair) {
+  TestRun t;
+  t.rs->multi2 = 1;
+  static_cast<void>(t.rs->category.assign("MULTI-TWO ALL HIGH MIXED"));
+  SetContest(*t.rs, "CQ-WW-CW");
+  ASSERT_EQ(Flow::kNextLine,
+            FeedQso(*t.rs, Qso("14025", "CW", "1200", "DL1ABC", "14", " 0")));
+  EXPECT_EQ("0", t.rs->tx0.view());
+  EXPECT_EQ("CW", t.rs->tx1.view());
+  EXPECT_EQ(1u, t.rs->tx0totalnetq);  // as transmitter 0
+  EXPECT_EQ(1u, t.rs->tx1totalnetq);  // and as mode CW
+  ASSERT_EQ(Flow::kNextLine,
+            FeedQso(*t.rs, Qso("14025", "CW", "1201", "F5AB", "14", " 1")));
+  EXPECT_EQ(1u, t.rs->tx0totalnetq);
+  EXPECT_EQ(2u, t.rs->tx1totalnetq);  // id 1 is neither; CW is tx1
+  EXPECT_EQ(2u, t.rs->totalnetq);
+}
+
 TEST(RstExchangeLayout, CallAreaOncePerGoodContactWithOrWithoutCountryFile) {
   TestRun t;
   SetContest(*t.rs, "CQ-160-CW");
