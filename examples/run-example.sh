@@ -4,10 +4,11 @@
 # the hamradio-files package (apt-get install hamradio-files) when installed.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-cmake -S "$top" -B "$top/build" -DQUORVEL_TESTS=OFF >/dev/null
-cmake --build "$top/build" --target quorvel -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
+build="$top/build-example"
+cmake -S "$top" -B "$build" -DQUORVEL_TESTS=OFF >/dev/null
+cmake --build "$build" --target quorvel -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
 
-work="$top/build/example"
+work="$build/run"
 mkdir -p "$work"
 cp "$top/examples/cqww-example.log" "$work/"
 cty=/usr/share/hamradio-files/cty.dat
@@ -21,7 +22,7 @@ else
 fi
 cd "$work"
 status=0
-"$top/build/quorvel" cqww-example.log cqww-example-report.txt || status=$?
+"$build/quorvel" cqww-example.log cqww-example-report.txt || status=$?
 echo
 echo "===== $work/cqww-example-report.txt ====="
 cat cqww-example-report.txt
