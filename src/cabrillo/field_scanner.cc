@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "stats/time_tallies.h"
+
 namespace quorvel {
 namespace {
 
@@ -132,6 +134,19 @@ Flow reportTooLong(RunState& rs, const char* what, int pos, int capacity) {
       "The %s in position %i of the following QSO: record is longer than %i "
       "characters.\n",
       what, pos + 1, capacity);
+}
+
+Flow readTransmitterId(RunState& rs) {
+  skipSpaces(rs);
+  const Token id = takeToken(rs, StopAt::kSpace);
+  if (id.text.empty()) return Flow::kNextLine;
+  if (Flow f = keepWhole(rs, rs.txxmtr, id, "transmitter id");
+      f != Flow::kNextLine) {
+    return f;
+  }
+  noteTransmitter(rs, rs.txxmtr.view());
+  if (rs.notadupe != 0) countTransmitterQso(rs, rs.txxmtr.view());
+  return Flow::kNextLine;
 }
 
 Flow readCommonFields(RunState& rs) {

@@ -73,6 +73,11 @@ Flow keepWhole(RunState& rs, FixedText<N>& field, Token t, const char* what) {
   return Flow::kNextLine;
 }
 
+// Reads a multi-two log's transmitter id at the current column: the id is
+// learned, and the contact counted for it when it is not a dupe. A line that
+// ends where the id stands is counted for no transmitter.
+Flow readTransmitterId(RunState& rs);
+
 // Reads frequency, mode, date, time and sent call of the current QSO: line and
 // sets band, mode and the contact's minute of the day under the time-order
 // rule.

@@ -47,21 +47,6 @@ Flow TakeReceivedName(RunState& rs) {
 
 void SetDx(RunState& rs) { static_cast<void>(rs.rxqth.assign(cabdx)); }
 
-// The multi-two transmitter id, read for every NAQP contact. A line that ends
-// where the id stands is counted for no transmitter.
-Flow CountNaqpTransmitter(RunState& rs) {
-  skipSpaces(rs);
-  const Token id = takeToken(rs, StopAt::kSpace);
-  if (id.text.empty()) return Flow::kNextLine;
-  if (Flow f = keepWhole(rs, rs.txxmtr, id, "transmitter id");
-      f != Flow::kNextLine) {
-    return f;
-  }
-  noteTransmitter(rs, rs.txxmtr.view());
-  if (rs.notadupe != 0) countTransmitterQso(rs, rs.txxmtr.view());
-  return Flow::kNextLine;
-}
-
 }  // namespace
 
 Flow readNaqpQso(RunState& rs) {
@@ -87,7 +72,7 @@ Flow readNaqpQso(RunState& rs) {
 
   UpdateDupesheet(rs);  // rxqthDX
   if (rs.multi2 != 0) {
-    if (Flow f = CountNaqpTransmitter(rs); f != Flow::kNextLine) return f;
+    if (Flow f = readTransmitterId(rs); f != Flow::kNextLine) return f;
   }
   if (rs.notadupe == 0) return Flow::kNextLine;
   countCallArea(rs);

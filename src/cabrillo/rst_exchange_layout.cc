@@ -101,21 +101,6 @@ Flow ReadFields(RunState& rs) {
   return Flow::kNextLine;
 }
 
-// The transmitter id of a multi-two log's good contact. A line that ends where
-// the id stands is counted for no transmitter.
-Flow CountTransmitterId(RunState& rs) {
-  skipSpaces(rs);
-  const Token id = takeToken(rs, StopAt::kSpace);
-  if (id.text.empty()) return Flow::kNextLine;
-  if (Flow f = keepWhole(rs, rs.txxmtr, id, "transmitter id");
-      f != Flow::kNextLine) {
-    return f;
-  }
-  noteTransmitter(rs, rs.txxmtr.view());
-  countTransmitterQso(rs, rs.txxmtr.view());
-  return Flow::kNextLine;
-}
-
 }  // namespace
 
 Flow readRstExchangeQso(RunState& rs) {
@@ -125,7 +110,7 @@ Flow readRstExchangeQso(RunState& rs) {
   const bool good = rs.notadupe != 0;
 
   if (good && rs.multi2 != 0) {
-    if (Flow f = CountTransmitterId(rs); f != Flow::kNextLine) return f;
+    if (Flow f = readTransmitterId(rs); f != Flow::kNextLine) return f;
   }
 
   if (good && (Is(rs, Contest::kCqWw) || Is(rs, Contest::kCaQsoParty))) {
