@@ -54,6 +54,16 @@ bool SameFile(const FileName& a, const FileName& b) {
 
 bool OpenLog(RunState& rs, bool fits) {
   rs.incabfile = fits ? std::fopen(rs.cabfilename.c_str(), "r") : nullptr;
+  if (rs.incabfile != nullptr) {
+    // A directory opens but does not read; the first read tells.
+    const int c = std::getc(rs.incabfile);
+    if (std::ferror(rs.incabfile) != 0) {
+      std::fclose(rs.incabfile);
+      rs.incabfile = nullptr;
+    } else if (c != EOF) {
+      std::ungetc(c, rs.incabfile);
+    }
+  }
   if (rs.incabfile == nullptr) {
     std::fprintf(rs.console, "\nError: Can't find %s.\n",
                  rs.cabfilename.c_str());
@@ -168,6 +178,8 @@ bool Getcabrecord(RunState& rs) {
     if (!pending_cr) keep(c);
   }
   if (pending_cr) keep('\r');
+  // A last line without a line end is read as if it had one.
+  if (any) static_cast<void>(rs.cabrecord.push_back('\n'));
   return any;
 }
 

@@ -38,9 +38,9 @@ TEST(ProgramDriver, LineEndsAreLfWithTheCarriageReturnBeforeItDropped) {
   EXPECT_EQ((V{"A\n", "B\n"}), Lines("A\r\nB\n"));
   EXPECT_EQ((V{"A\r\n"}), Lines("A\r\r\n"));  // only the CR right before the LF
   EXPECT_EQ((V{"A\rB\n"}), Lines("A\rB\r\n"));  // a CR elsewhere stays
-  EXPECT_EQ((V{"A\n", "LAST"}),
+  EXPECT_EQ((V{"A\n", "LAST\n"}),
             Lines("A\nLAST"));  // a last line without a line end
-  EXPECT_EQ((V{"A\n", "LAST\r"}), Lines("A\nLAST\r"));
+  EXPECT_EQ((V{"A\n", "LAST\r\n"}), Lines("A\nLAST\r"));
   EXPECT_EQ((V{"\n", "\n"}), Lines("\n\r\n"));
   EXPECT_EQ((V{"AB\n"}),
             Lines(std::string("AB\0CD\n", 6)));  // a zero byte ends the text
@@ -61,8 +61,8 @@ TEST(ProgramDriver, LongLinesKeepTheirBeginningAndNeverSpillIntoANextRecord) {
   EXPECT_EQ("END\n", lines[2]);
 }
 
-// The same log with LF and with CR LF line ends gives the same console and
-// report.
+// The same log with LF and with CR LF line ends, and without the last line
+// end, gives the same console and report.
 TEST(ProgramDriver, CrLfLogBehavesExactlyLikeTheLfLog) {
   const std::string lf =
       "START-OF-LOG: 3.0\nCONTEST: CQ-WW-CW\nCATEGORY-OPERATOR: "
@@ -87,6 +87,22 @@ TEST(ProgramDriver, CrLfLogBehavesExactlyLikeTheLfLog) {
   EXPECT_EQ(ReadFile(a.path() / "report"), ReadFile(b.path() / "report"));
   EXPECT_NE(std::string::npos,
             ReadFile(a.path() / "report").find("Net QSOs=4"));
+
+  // Ending on the contact without an exchange, whose line the report echoes:
+  // the echo has its line end with or without one in the log.
+  const std::string cut = lf.substr(0, lf.rfind("END-OF-LOG:"));
+  TempDir c;
+  TempDir d;
+  WriteFile(c.path() / "log", cut);
+  WriteFile(d.path() / "log", cut.substr(0, cut.size() - 1));
+  const auto rc = RunQuorvel(c.path(), {"log", "report"}, "");
+  const auto rd = RunQuorvel(d.path(), {"log", "report"}, "");
+  EXPECT_EQ(0, rd.status);
+  EXPECT_EQ(rc.console, rd.console);
+  EXPECT_EQ(ReadFile(c.path() / "report"), ReadFile(d.path() / "report"));
+  EXPECT_NE(std::string::npos,
+            ReadFile(d.path() / "report")
+                .find("W1AW 599   \n\n\n-------------- Q S O   R a t e"));
 }
 
 const char* const kBanner =
@@ -135,6 +151,7 @@ TEST(ProgramDriver, ConsoleDialogueAsksAgainForTheSameFile) {
 TEST(ProgramDriver, FilesThatCannotBeOpenedOrWritten) {
   TempDir dir;
   WriteFile(dir.path() / "log", "CONTEST: CQ-WW-CW\nEND-OF-LOG:\n");
+  fs::create_directory(dir.path() / "adir");
   struct Case {
     std::vector<std::string> args;
     std::string input;
@@ -149,6 +166,7 @@ TEST(ProgramDriver, FilesThatCannotBeOpenedOrWritten) {
        "",
        "The input Cabrillo filename is: log.\n\nError: Can't open "
        "no/such/dir/report.\n"},
+      {{"adir", "report"}, "", "\nError: Can't find adir.\n"},  // no read
       {{std::string(kFileNameCap + 1, 'L'), "report"},
        "",
        "\nError: Can't find " + std::string(kFileNameCap, 'L') + ".\n"},
