@@ -43,11 +43,17 @@ class CountryReader {
 // the third colon are the continent.
 bool CountryReader::ReadHeader(FixedText<2>& continent) {
   int colons = 0;
+  bool continent_ended = false;  // a zero byte ends a text
   while (colons < kHeaderColons) {
     const int c = Get();
     if (c == EOF) return false;
-    if (colons == kContinentField && continent.size() < 2 && c != ' ') {
-      static_cast<void>(continent.push_back(static_cast<char>(c)));
+    if (colons == kContinentField && continent.size() < 2 && c != ' ' &&
+        !continent_ended) {
+      if (c == '\0') {
+        continent_ended = true;
+      } else {
+        static_cast<void>(continent.push_back(static_cast<char>(c)));
+      }
     }
     if (c == ':') ++colons;
   }
@@ -74,9 +80,12 @@ bool CountryReader::ReadNextCountry() {
 
   FixedText<kCtyPrefixCap> main_prefix;
   bool prefix_fits = true;
+  bool prefix_ended = false;
   int c = SkipBlanksAndLineEnds();
   for (; c != ':'; c = Get()) {
     if (c == EOF) return false;
+    if (c == '\0') prefix_ended = true;
+    if (prefix_ended) continue;
     if (!main_prefix.push_back(static_cast<char>(c))) prefix_fits = false;
   }
   // A main prefix longer than a Names key has nowhere to go: the country is
@@ -92,7 +101,10 @@ bool CountryReader::ReadNextCountry() {
 
   FixedText<kCtyCallCap> entry;
   bool overlong = false;
-  const auto append = [&entry, &overlong](int ch) {
+  bool entry_text_ended = false;  // a zero byte ends the entry's text
+  const auto append = [&entry, &overlong, &entry_text_ended](int ch) {
+    if (ch == '\0') entry_text_ended = true;
+    if (entry_text_ended) return;
     if (!entry.push_back(static_cast<char>(ch))) overlong = true;
   };
   // The first entry takes the first character after the prefix, whatever it is;
@@ -124,6 +136,7 @@ bool CountryReader::ReadNextCountry() {
     }
     entry.clear();
     overlong = false;
+    entry_text_ended = false;
     if (c == ';') return true;
   }
 }
