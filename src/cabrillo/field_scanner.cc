@@ -3,13 +3,14 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 
 #include "stats/time_tallies.h"
 
 namespace quorvel {
 namespace {
 
-constexpr std::int32_t kValueCap = 999999999;
+constexpr std::int32_t kValueCap = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint32_t kMinutesPerDay = 1440;
 constexpr std::uint32_t kTimeSlack =
     2;  // minutes a contact may lie behind the one before
@@ -104,7 +105,8 @@ std::int32_t LeadingValue(std::string_view text) {
   std::int32_t v = 0;
   for (char c : text) {
     if (!IsDigit(c)) break;
-    v = v > (kValueCap - 9) / 10 ? kValueCap : v * 10 + (c - '0');
+    const int digit = c - '0';
+    v = v > (kValueCap - digit) / 10 ? kValueCap : v * 10 + digit;
   }
   return v;
 }

@@ -34,7 +34,7 @@ bool IsDigit(char c);
 bool IsLetter(char c);
 
 // The value of the leading decimal digits of `text` (0 when there are none);
-// larger values stay at 999999999.
+// larger values stay at the largest 32-bit value.
 std::int32_t LeadingValue(std::string_view text);
 
 // Reports a malformed QSO: line: the common first piece, the message with its

@@ -53,6 +53,28 @@ TEST(FieldScanner, ALongFrequencyIsNeverReadAsAShorterOne) {
   EXPECT_EQ(144200, t.rs->nfreq);
 }
 
+TEST(FieldScanner, LeadingValueIsExactUpToTheLargest32BitValue) {
+  struct Case {
+    const char* text;
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"x12", 0},
+      {"0175", 175},
+      {"12ab3", 12},
+      {"1000000000", 1000000000},
+      {"2000000000", 2000000000},
+      {"2147483647", 2147483647},
+      {"2147483648", 2147483647},  // beyond 32 bits it stays at the largest
+      {"99999999999999", 2147483647},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.value, LeadingValue(c.text));
+  }
+}
+
 TEST(FieldScanner, ModeIsKeptWhenNotRecognised) {
   TestRun t;
   ASSERT_EQ(Flow::kNextLine, Read(*t.rs, Line("14025", "FM")));
