@@ -112,8 +112,8 @@ TEST(CountryFile, OddListsEndWithoutInventingEntries) {
       {"short continent field", "A: 1: 2: X: 4: 5: 6: 1A:\n  1A;\n", 1, 1,
        "1A|1A|X:"},
       {"a zero byte ends the entry's, prefix's and continent's text",
-       std::string("A: 1: 2: E\0U: 4: 5: 6: DL\0Q:\n  1A,DL\0X;\n", 40), 2,
-       1, "DL|DL|E"},
+       std::string("A: 1: 2: E\0U: 4: 5: 6: DL\0Q:\n  1A,DL\0X;\n", 40), 2, 1,
+       "DL|DL|E"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
