@@ -8,6 +8,16 @@ namespace {
 constexpr int kHeaderColons = 7;    // fields before the main prefix
 constexpr int kContinentField = 3;  // colons before the continent field
 
+// Appends `c` to a text of the file unless a zero byte has ended it (a zero
+// byte ends a text; the rest of its field is passed over). False when `c` does
+// not fit.
+template <std::size_t N>
+bool AppendText(FixedText<N>& text, bool& ended, int c) {
+  if (c == '\0') ended = true;
+  if (ended) return true;
+  return text.push_back(static_cast<char>(c));
+}
+
 class CountryReader {
  public:
   CountryReader(RunState& rs, std::FILE* file) : rs_(rs), file_(file) {}
@@ -43,17 +53,12 @@ class CountryReader {
 // the third colon are the continent.
 bool CountryReader::ReadHeader(FixedText<2>& continent) {
   int colons = 0;
-  bool continent_ended = false;  // a zero byte ends a text
+  bool continent_ended = false;
   while (colons < kHeaderColons) {
     const int c = Get();
     if (c == EOF) return false;
-    if (colons == kContinentField && continent.size() < 2 && c != ' ' &&
-        !continent_ended) {
-      if (c == '\0') {
-        continent_ended = true;
-      } else {
-        static_cast<void>(continent.push_back(static_cast<char>(c)));
-      }
+    if (colons == kContinentField && continent.size() < 2 && c != ' ') {
+      static_cast<void>(AppendText(continent, continent_ended, c));
     }
     if (c == ':') ++colons;
   }
@@ -84,9 +89,7 @@ bool CountryReader::ReadNextCountry() {
   int c = SkipBlanksAndLineEnds();
   for (; c != ':'; c = Get()) {
     if (c == EOF) return false;
-    if (c == '\0') prefix_ended = true;
-    if (prefix_ended) continue;
-    if (!main_prefix.push_back(static_cast<char>(c))) prefix_fits = false;
+    if (!AppendText(main_prefix, prefix_ended, c)) prefix_fits = false;
   }
   // A main prefix longer than a Names key has nowhere to go: the country is
   // read past and left out.
@@ -101,11 +104,9 @@ bool CountryReader::ReadNextCountry() {
 
   FixedText<kCtyCallCap> entry;
   bool overlong = false;
-  bool entry_text_ended = false;  // a zero byte ends the entry's text
-  const auto append = [&entry, &overlong, &entry_text_ended](int ch) {
-    if (ch == '\0') entry_text_ended = true;
-    if (entry_text_ended) return;
-    if (!entry.push_back(static_cast<char>(ch))) overlong = true;
+  bool entry_ended_by_zero = false;
+  const auto append = [&entry, &overlong, &entry_ended_by_zero](int ch) {
+    if (!AppendText(entry, entry_ended_by_zero, ch)) overlong = true;
   };
   // The first entry takes the first character after the prefix, whatever it is;
   // only a comma or semicolon there makes it empty.
@@ -136,7 +137,7 @@ bool CountryReader::ReadNextCountry() {
     }
     entry.clear();
     overlong = false;
-    entry_text_ended = false;
+    entry_ended_by_zero = false;
     if (c == ';') return true;
   }
 }
