@@ -150,17 +150,18 @@ TEST(CallResolution, CallAreasWithAndWithoutTheCountryFile) {
     int with_file;
     int without_file;
   };
+  // clang-format off
   const Case cases[] = {
-      {"W1ABC/4", 4, 4},
-      {"KL7ABC", 7, 7},
-      {"VE3ABC", 10, 10},
-      {"KH6XY", 10, 6},
-      {"W1ABC", 10, 1},   // =W1ABC is Hawaii in the file
-                          // above
-      {"AA0AA", 10, 0},   // AA is not in the file: unknown, not U.S.
-      {"KWXYZ", 10, 10},  // domestic without a digit
-      {"ZS6ABC", 10, 10},
+      {"W1ABC/4", 4,  4},
+      {"KL7ABC",  7,  7},
+      {"VE3ABC",  10, 10},
+      {"KH6XY",   10, 6},
+      {"W1ABC",   10, 1},   // =W1ABC is Hawaii in the file above
+      {"AA0AA",   10, 0},   // AA is not in the file: unknown, not U.S.
+      {"KWXYZ",   10, 10},  // domestic without a digit
+      {"ZS6ABC",  10, 10},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
     TestRun with;
