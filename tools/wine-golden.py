@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""Runs every golden case of tests/data/golden against quorvel.exe under wine.
+
+Each case runs as tests/golden_test.cc runs it on Linux: the case's directory is
+copied to a fresh temporary directory, the program runs there with the case's
+arguments (default: log report) and standard input, and the exit status, the
+console and the report are compared with the expected files; the log must come
+out unchanged.
+
+On Windows the console and the report are text streams: every line end is
+written as CR LF. The comparison therefore reads each CR LF of the program's
+output as LF, and checks that no line end of the report or the console is a bare
+LF.
+
+Known differences are listed in EXPECTED_FAILURES with the reason each; such a
+case that fails is counted as skipped, and one that passes is a failure, so the
+list is emptied as the program catches up.
+
+Usage: wine-golden.py QUORVEL_EXE [CASE...]
+The environment chooses wine's prefix (WINEPREFIX); WINE names the wine command
+(default: wine).
+"""
+
+import difflib
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+
+TOP = pathlib.Path(__file__).resolve().parent.parent
+GOLDEN = TOP / "tests" / "data" / "golden"
+SYSTEM_CTY = pathlib.Path("/usr/share/hamradio-files/cty.dat")
+TIMEOUT_SECONDS = 120
+
+# Case name -> why it fails under wine today. Empty this as the causes go.
+EXPECTED_FAILURES = {
+}
+
+
+def read(path):
+    try:
+        return path.read_bytes()
+    except FileNotFoundError:
+        return None
+
+
+def case_args(case):
+    text = read(case / "args")
+    if text is None:
+        return ["log", "report"]
+    return [line for line in text.decode().splitlines() if line]
+
+
+def bare_lf_count(data):
+    return data.count(b"\n") - data.count(b"\r\n")
+
+
+def show(data):
+    if data is None:
+        return "(no file)"
+    text = data.decode("utf-8", "backslashreplace")
+    return text if len(text) < 4000 else text[:4000] + "\n... (cut)"
+
+
+def diff(want, got):
+    """The first lines of a unified diff of two outputs."""
+    lines = list(difflib.unified_diff(
+        want.decode("utf-8", "backslashreplace").split("\n"),
+        got.decode("utf-8", "backslashreplace").split("\n"),
+        "expected", "wine", lineterm=""))
+    if len(lines) > 40:
+        lines = lines[:40] + ["... (cut)"]
+    return "\n".join(lines)
+
+
+def run_case(exe, wine, case):
+    """Returns (problems, skip_reason) for one golden case."""
+    with tempfile.TemporaryDirectory(prefix="quorvel-wine-") as tmp:
+        work = pathlib.Path(tmp) / "case"
+        shutil.copytree(case, work)
+        if (case / "use-system-cty").exists():
+            if not SYSTEM_CTY.exists():
+                return [], "hamradio-files is not installed"
+            shutil.copyfile(SYSTEM_CTY, work / "CTY.DAT")
+        stdin = read(case / "stdin") or b""
+        status_text = read(case / "status")
+        want_status = int(status_text) if status_text else 0
+
+        # Files, not pipes: wine's helper processes inherit the handles and
+        # would hold a pipe open for seconds after the program has ended.
+        side = pathlib.Path(tmp)
+        (side / "stdin").write_bytes(stdin)
+        with open(side / "stdin", "rb") as i, \
+                open(side / "stdout", "wb") as o, \
+                open(side / "stderr", "wb") as e:
+            try:
+                status = subprocess.run([wine, str(exe)] + case_args(case),
+                                        cwd=work, stdin=i, stdout=o, stderr=e,
+                                        timeout=TIMEOUT_SECONDS).returncode
+            except subprocess.TimeoutExpired:
+                return ["no end within %d s" % TIMEOUT_SECONDS], None
+        console = read(side / "stdout")
+        stderr = read(side / "stderr")
+
+        problems = []
+        if status != want_status:
+            problems.append("status %d, expected %d" % (status, want_status))
+        if bare_lf_count(console):
+            problems.append("console: %d line ends without CR" %
+                            bare_lf_count(console))
+        want_console = read(case / "console.expected")
+        if console.replace(b"\r\n", b"\n") != want_console:
+            problems.append("console differs\n" +
+                            diff(want_console, console.replace(b"\r\n", b"\n")))
+        report = read(work / "report")
+        want_report = read(case / "report.expected")
+        if want_report is None:
+            if report is not None:
+                problems.append("a report was written; none expected")
+        elif report is None:
+            problems.append("no report written")
+        else:
+            if bare_lf_count(report):
+                problems.append("report: %d line ends without CR" %
+                                bare_lf_count(report))
+            if report.replace(b"\r\n", b"\n") != want_report:
+                problems.append("report differs\n" +
+                                diff(want_report,
+                                     report.replace(b"\r\n", b"\n")))
+        if read(work / "log") != read(case / "log"):
+            problems.append("the log was changed")
+        if problems and stderr:
+            problems.append("wine's standard error:\n" + show(stderr))
+        return problems, None
+
+
+def main(argv):
+    if len(argv) < 2:
+        print("usage: wine-golden.py QUORVEL_EXE [CASE...]", file=sys.stderr)
+        return 64
+    exe = pathlib.Path(argv[1]).resolve()
+    wine = os.environ.get("WINE", "wine")
+    names = argv[2:] or sorted(p.name for p in GOLDEN.iterdir() if p.is_dir())
+    passed = failed = skipped = 0
+    for name in names:
+        problems, skip = run_case(exe, wine, GOLDEN / name)
+        known = EXPECTED_FAILURES.get(name)
+        if skip:
+            skipped += 1
+            print("SKIP  %s: %s" % (name, skip))
+        elif problems and known:
+            skipped += 1
+            print("XFAIL %s: %s" % (name, known))
+        elif problems:
+            failed += 1
+            print("FAIL  %s" % name)
+            for p in problems:
+                print("      " + p.replace("\n", "\n      "))
+        elif known:
+            failed += 1
+            print("XPASS %s: passes now; take it off the expected failures"
+                  % name)
+        else:
+            passed += 1
+            print("ok    %s" % name)
+    print("wine: %d passed, %d failed, %d skipped" % (passed, failed, skipped))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
