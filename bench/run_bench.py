@@ -79,7 +79,8 @@ class Run:
         self.console = console
 
     def __call__(self, argv=None):
-        """Wall nanoseconds of the run; exits on a status other than 0."""
+        """Wall and CPU (user and system) nanoseconds of the run; exits on a
+        status other than 0."""
         argv = argv or self.argv
         os.chdir(self.cwd)
         actions = [(os.POSIX_SPAWN_OPEN, 1, self.console,
@@ -87,12 +88,12 @@ class Run:
                    (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)]
         start = time.perf_counter_ns()
         pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=actions)
-        _, status, _ = os.wait4(pid, 0)
+        _, status, usage = os.wait4(pid, 0)
         wall = time.perf_counter_ns() - start
         code = os.waitstatus_to_exitcode(status)
         if code != 0:
             sys.exit(f"{' '.join(argv)} in {self.cwd}: exit status {code}")
-        return wall
+        return wall, round((usage.ru_utime + usage.ru_stime) * 1e9)
 
     def peak_kib(self, time_tool):
         """Peak resident set of the command in KiB, or None without
@@ -110,15 +111,21 @@ class Run:
 
 def measure_pair(first, second, runs, warm_up=True):
     """Runs the two commands alternately, after one untimed run of each
-    unless `warm_up` is off. Returns the median ns of each."""
-    times = ([], [])
+    unless `warm_up` is off. Returns the median wall ns of each and the
+    median CPU ns of the first."""
+    walls = ([], [])
+    cpu = []
     if warm_up:
         first()
         second()
     for _ in range(runs):
         for i, run in enumerate((first, second)):
-            times[i].append(run())
-    return statistics.median(times[0]), statistics.median(times[1])
+            wall, used = run()
+            walls[i].append(wall)
+            if i == 0:
+                cpu.append(used)
+    return (statistics.median(walls[0]), statistics.median(walls[1]),
+            statistics.median(cpu))
 
 
 def check_report(workdir, console, report, expect):
@@ -171,10 +178,11 @@ def size_rows(exe, wc, time_tool, workdir, sizes, runs, seed, cty):
         check_report(workdir, name + ".console", name + ".report", summary)
         prog = Run([exe, name, name + ".report"], workdir)
         count = Run([wc, "-l", name, "CTY.DAT"], workdir)
-        p_ns, w_ns = measure_pair(prog, count, runs)
+        p_ns, w_ns, cpu_ns = measure_pair(prog, count, runs)
         rows.append({"label": "CQ-WW", "calls": calls,
                      "lines": qso_lines(data), "bytes": len(data),
-                     "ns": p_ns, "rss": p_rss, "wc_ns": w_ns})
+                     "ns": p_ns, "cpu_ns": cpu_ns, "rss": p_rss,
+                     "wc_ns": w_ns})
 
     note("one contact with the real country file")
     data, summary = gen_log.generate("CQ-WW", 1, seed=seed, cty_path=cty,
@@ -186,10 +194,10 @@ def size_rows(exe, wc, time_tool, workdir, sizes, runs, seed, cty):
     check_report(workdir, "one.console", "one.report", summary)
     prog = Run([exe, "one.log", "one.report"], workdir)
     count = Run([wc, "-l", "CTY.DAT"], workdir)
-    p_ns, w_ns = measure_pair(prog, count, runs)
+    p_ns, w_ns, cpu_ns = measure_pair(prog, count, runs)
     rows.append({"label": "CQ-WW, one contact", "calls": 1,
                  "lines": qso_lines(data), "bytes": len(data), "ns": p_ns,
-                 "rss": p_rss, "wc_ns": w_ns, "one": True})
+                 "cpu_ns": cpu_ns, "rss": p_rss, "wc_ns": w_ns, "one": True})
     return rows
 
 
@@ -209,7 +217,7 @@ def flood_rows(exe, workdir, entries, calls, runs, seed, bits, cty):
               gen_flood.generate("country", entries, flooded, bits, seed))
         write(os.path.join(d, "one.log"), one)
         dirs[flooded] = d
-    f_ns, r_ns = measure_pair(
+    f_ns, r_ns, _ = measure_pair(
         Run([exe, "one.log", "one.report"], dirs[True]),
         Run([exe, "one.log", "one.report"], dirs[False]), runs, False)
     rows.append({"label": "Country file of one country (one-contact CQ-WW "
@@ -224,7 +232,7 @@ def flood_rows(exe, workdir, entries, calls, runs, seed, bits, cty):
         write(os.path.join(d, "wpx.log"),
               gen_flood.generate("log", calls, flooded, bits, seed))
         dirs[flooded] = d
-    f_ns, r_ns = measure_pair(
+    f_ns, r_ns, _ = measure_pair(
         Run([exe, "wpx.log", "wpx.report"], dirs[True]),
         Run([exe, "wpx.log", "wpx.report"], dirs[False]), runs, False)
     rows.append({"label": "CQ-WPX log, each call once (dupe sheet)",
@@ -253,15 +261,15 @@ def print_tables(exe, rows, floods, runs, flood_runs):
               " over the same log and country file.")
         print()
         print("| Log | Distinct calls | QSO lines | Log bytes | Median ms | "
-              "ns per QSO line | Peak RSS MiB | `wc -l` ms | Ratio to "
-              "`wc -l` |")
-        print("|---|--:|--:|--:|--:|--:|--:|--:|--:|")
+              "CPU ms | ns per QSO line | Peak RSS MiB | `wc -l` ms | Ratio "
+              "to `wc -l` |")
+        print("|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|")
         for r in rows:
             per_line = "" if r.get("one") else f"{r['ns'] / r['lines']:,.0f}"
             wc_note = " (country file)" if r.get("one") else ""
             print(f"| {r['label']} | {fmt_int(r['calls'])} | "
                   f"{fmt_int(r['lines'])} | {fmt_int(r['bytes'])} | "
-                  f"{fmt_ms(r['ns'])} | {per_line} | "
+                  f"{fmt_ms(r['ns'])} | {fmt_ms(r['cpu_ns'])} | {per_line} | "
                   f"{fmt_rss(r['rss'])} | {fmt_ms(r['wc_ns'])}{wc_note} | "
                   f"{r['ns'] / r['wc_ns']:.1f} |")
     if floods:
