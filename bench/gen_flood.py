@@ -87,8 +87,8 @@ def country_file(entries):
     out = ["Flood Island:             14:  27:  EU:   50.00:   -10.00:"
            "    -1.0:  FL:"]
     for i in range(0, len(entries), 12):
-        last = i + 12 >= len(entries)
-        out.append("    " + ",".join(entries[i:i + 12]) + (";" if last else ","))
+        end = ";" if i + 12 >= len(entries) else ","
+        out.append("    " + ",".join(entries[i:i + 12]) + end)
     return ("\n".join(out) + "\n").encode("ascii")
 
 

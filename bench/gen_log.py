@@ -185,14 +185,16 @@ PRECEDENTS = "A" * 5 + "B" * 7 + "Q" * 2 + "M" * 3 + "S" * 2 + "U"
 CHECKS = tuple(f"{y % 100:02d}" for y in range(1950, 2025))
 # Rough centres (latitude, longitude east) of the U.S. and Canadian call
 # areas, for grid squares.
-US_AREA_CENTRES = {"1": (42.5, -71.5), "2": (41.5, -74.5), "3": (40.2, -77.0),
-                   "4": (34.5, -83.0), "5": (32.5, -96.0), "6": (36.5, -120.0),
-                   "7": (42.5, -114.0), "8": (41.0, -83.0), "9": (41.5, -88.5),
-                   "0": (41.5, -97.0)}
-VE_AREA_CENTRES = {"1": (45.0, -63.5), "2": (46.5, -72.5), "3": (44.0, -79.5),
-                   "4": (50.0, -97.5), "5": (52.0, -106.5), "6": (53.0, -113.5),
-                   "7": (49.3, -123.0), "8": (62.5, -114.5), "9": (46.0, -66.5),
-                   "0": (48.0, -56.0)}
+US_AREA_CENTRES = {
+    "1": (42.5, -71.5), "2": (41.5, -74.5), "3": (40.2, -77.0),
+    "4": (34.5, -83.0), "5": (32.5, -96.0), "6": (36.5, -120.0),
+    "7": (42.5, -114.0), "8": (41.0, -83.0), "9": (41.5, -88.5),
+    "0": (41.5, -97.0)}
+VE_AREA_CENTRES = {
+    "1": (45.0, -63.5), "2": (46.5, -72.5), "3": (44.0, -79.5),
+    "4": (50.0, -97.5), "5": (52.0, -106.5), "6": (53.0, -113.5),
+    "7": (49.3, -123.0), "8": (62.5, -114.5), "9": (46.0, -66.5),
+    "0": (48.0, -56.0)}
 # Countries of the country file that send a U.S. state.
 US_STATE_COUNTRIES = {"KL": "AK", "KH6": "HI"}
 
@@ -678,7 +680,8 @@ def header(contest, mode, own, operator, dx_side, seed, own_ex):
         f"CATEGORY-BAND: {band}",
         f"CATEGORY-MODE: {cat_mode}",
         "CATEGORY-POWER: HIGH",
-        f"CATEGORY-STATION: {'PORTABLE' if contest.key == 'FIELD-DAY' else 'FIXED'}",
+        "CATEGORY-STATION: "
+        f"{'PORTABLE' if contest.key == 'FIELD-DAY' else 'FIXED'}",
         "CATEGORY-TRANSMITTER: "
         f"{'TWO' if operator == 'multi-two' else 'ONE'}",
     ]

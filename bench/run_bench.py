@@ -155,12 +155,19 @@ def fmt_int(n):
     return f"{n:,}"
 
 
+def plural(n, word):
+    return f"{n} {word}" + ("" if n == 1 else "s")
+
+
 def fmt_rss(kib):
     return "n/a" if kib is None else f"{kib / 1024:.1f}"
 
 
 def fmt_ms(ns):
-    return f"{ns / 1e6:.1f}" if ns >= 1e7 else f"{ns / 1e6:.2f}"
+    ms = ns / 1e6
+    if ms >= 1000:
+        return f"{ms:,.0f}"
+    return f"{ms:.1f}" if ms >= 10 else f"{ms:.2f}"
 
 
 def size_rows(exe, wc, time_tool, workdir, sizes, runs, seed, cty):
@@ -257,8 +264,8 @@ def machine():
 def print_tables(exe, rows, floods, runs, flood_runs):
     print(f"Program: `{exe}`; {machine()}.")
     if rows:
-        print(f"Median wall time of {runs} runs, each beside a run of `wc -l`"
-              " over the same log and country file.")
+        print(f"Median wall time of {plural(runs, 'run')}, each beside a run "
+              "of `wc -l` over the same log and country file.")
         print()
         print("| Log | Distinct calls | QSO lines | Log bytes | Median ms | "
               "CPU ms | ns per QSO line | Peak RSS MiB | `wc -l` ms | Ratio "
@@ -274,8 +281,9 @@ def print_tables(exe, rows, floods, runs, flood_runs):
                   f"{r['ns'] / r['wc_ns']:.1f} |")
     if floods:
         print()
-        print(f"Flooded inputs: median wall time of {flood_runs} runs, "
-              "flooded and random runs alternating.")
+        print("Flooded inputs: median wall time of "
+              f"{plural(flood_runs, 'run')}, flooded and random runs "
+              "alternating.")
         print()
         print("| Input | Size | Flooded ms | Random ms | Ratio |")
         print("|---|--:|--:|--:|--:|")
@@ -297,7 +305,8 @@ def print_targets(rows, floods):
     if full:
         ratio = full["ns"] / full["wc_ns"]
         lines.append(f"full-capacity log at most {TARGET_FULL_RATIO:g} times "
-                     f"`wc -l`: {ratio:.1f} ({verdict(ratio <= TARGET_FULL_RATIO)})")
+                     f"`wc -l`: {ratio:.1f} "
+                     f"({verdict(ratio <= TARGET_FULL_RATIO)})")
     if full and 1000 in by_calls:
         small = by_calls[1000]
         growth = (full["ns"] / full["lines"]) / (small["ns"] / small["lines"])
@@ -366,7 +375,9 @@ def main(argv=None):
     wc = shutil.which("wc")
     if wc is None:
         p.error("wc not found")
-    time_tool = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else None
+    time_tool = "/usr/bin/time"
+    if not os.access(time_tool, os.X_OK):
+        time_tool = None
     if time_tool is None:
         note("no /usr/bin/time (apt-get install time): peak RSS not measured")
 
