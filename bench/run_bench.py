@@ -208,6 +208,10 @@ def size_rows(exe, wc, time_tool, workdir, sizes, runs, seed, cty):
     return rows
 
 
+def console(directory):
+    return os.path.join(directory, "console")
+
+
 def flood_rows(exe, workdir, entries, calls, runs, seed, bits, cty):
     """The flooded inputs against random ones, without a warm-up run: a
     flooded run today takes long enough to make one pointless."""
@@ -225,8 +229,11 @@ def flood_rows(exe, workdir, entries, calls, runs, seed, bits, cty):
         write(os.path.join(d, "one.log"), one)
         dirs[flooded] = d
     f_ns, r_ns, _ = measure_pair(
-        Run([exe, "one.log", "one.report"], dirs[True]),
-        Run([exe, "one.log", "one.report"], dirs[False]), runs, False)
+        Run([exe, "one.log", "one.report"], dirs[True], console(dirs[True])),
+        Run([exe, "one.log", "one.report"], dirs[False],
+            console(dirs[False])), runs, False)
+    for d in dirs.values():
+        check_report(d, "console", "one.report", {"lines": 1})
     rows.append({"label": "Country file of one country (one-contact CQ-WW "
                  "log)", "size": f"{entries:,} entries", "flood_ns": f_ns,
                  "random_ns": r_ns})
@@ -240,8 +247,12 @@ def flood_rows(exe, workdir, entries, calls, runs, seed, bits, cty):
               gen_flood.generate("log", calls, flooded, bits, seed))
         dirs[flooded] = d
     f_ns, r_ns, _ = measure_pair(
-        Run([exe, "wpx.log", "wpx.report"], dirs[True]),
-        Run([exe, "wpx.log", "wpx.report"], dirs[False]), runs, False)
+        Run([exe, "wpx.log", "wpx.report"], dirs[True], console(dirs[True])),
+        Run([exe, "wpx.log", "wpx.report"], dirs[False],
+            console(dirs[False])), runs, False)
+    # The last line fills the dupe sheet; the report must still be written.
+    for d in dirs.values():
+        check_report(d, "console", "wpx.report", {"lines": calls})
     rows.append({"label": "CQ-WPX log, each call once (dupe sheet)",
                  "size": f"{calls:,} calls", "flood_ns": f_ns,
                  "random_ns": r_ns})
@@ -366,6 +377,9 @@ def main(argv=None):
     for s in sizes:
         if not 1 <= s <= FULL_CAPACITY:
             p.error(f"sizes must be 1 to {FULL_CAPACITY}")
+    if not 1 <= a.flood_calls <= gen_flood.DUPE_SHEET_CAPACITY:
+        p.error("--flood-calls must be 1 to "
+                f"{gen_flood.DUPE_SHEET_CAPACITY}")
     if a.runs < 1 or a.flood_runs < 1:
         p.error("--runs and --flood-runs must be at least 1")
     if not os.path.isfile(a.cty):
