@@ -1,8 +1,8 @@
 // Speed of the parts that grow with the data: loading the real country file,
 // resolving calls against it, and whole runs over large generated logs.
-// Build and run:
-//   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release \
-//     -DQUORVEL_BENCHMARKS=ON -DQUORVEL_TESTS=OFF
+// Build and run (the second cmake line adds the benchmarks to the build):
+//   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF
+//   cmake -B build-bench -DQUORVEL_BENCHMARKS=ON
 //   cmake --build build-bench && build-bench/quorvel_bench
 
 #include <benchmark/benchmark.h>
@@ -84,6 +84,10 @@ BENCHMARK(BM_LoadCountryFile)->Unit(benchmark::kMillisecond);
 void BM_ResolveRealCalls(benchmark::State& state) {
   WorkDir dir;
   const std::vector<std::string> calls = RealCalls();
+  if (calls.empty()) {
+    state.SkipWithError("no calls: MASTER.SCP not found or empty");
+    return;
+  }
   auto rs = QuietState();
   loadCountryFile(*rs);
   for (auto _ : state) {
@@ -124,6 +128,10 @@ std::string CqWwLog(int qsos, const std::vector<std::string>& calls) {
 void BM_WholeRun(benchmark::State& state) {
   WorkDir dir;
   const std::vector<std::string> calls = RealCalls();
+  if (calls.empty()) {
+    state.SkipWithError("no calls: MASTER.SCP not found or empty");
+    return;
+  }
   {
     std::ofstream out(dir.path / "log");
     out << CqWwLog(static_cast<int>(state.range(0)), calls);
