@@ -1,7 +1,7 @@
 #ifndef QUORVEL_CABRILLO_RST_EXCHANGE_LAYOUT_H_
 #define QUORVEL_CABRILLO_RST_EXCHANGE_LAYOUT_H_
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace quorvel {
 

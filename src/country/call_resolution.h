@@ -1,7 +1,7 @@
 #ifndef QUORVEL_COUNTRY_CALL_RESOLUTION_H_
 #define QUORVEL_COUNTRY_CALL_RESOLUTION_H_
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #ifndef QUORVEL_DRIVER_PROGRAM_DRIVER_H_
 #define QUORVEL_DRIVER_PROGRAM_DRIVER_H_
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #ifndef QUORVEL_REPORT_CONTEST_TABLES_H_
 #define QUORVEL_REPORT_CONTEST_TABLES_H_
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace quorvel {
 

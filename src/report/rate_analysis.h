@@ -1,7 +1,7 @@
 #ifndef QUORVEL_REPORT_RATE_ANALYSIS_H_
 #define QUORVEL_REPORT_RATE_ANALYSIS_H_
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #ifndef QUORVEL_STATS_DUPE_SHEET_H_
 #define QUORVEL_STATS_DUPE_SHEET_H_
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace quorvel {
 

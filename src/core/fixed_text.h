@@ -1,5 +1,5 @@
-#ifndef QUORVEL_DRIVER_FIXED_TEXT_H_
-#define QUORVEL_DRIVER_FIXED_TEXT_H_
+#ifndef QUORVEL_CORE_FIXED_TEXT_H_
+#define QUORVEL_CORE_FIXED_TEXT_H_
 
 #include <array>
 #include <cstddef>
@@ -71,4 +71,4 @@ class FixedText {
 
 }  // namespace quorvel
 
-#endif  // QUORVEL_DRIVER_FIXED_TEXT_H_
+#endif  // QUORVEL_CORE_FIXED_TEXT_H_

@@ -1,12 +1,12 @@
-#ifndef QUORVEL_DRIVER_RUN_STATE_H_
-#define QUORVEL_DRIVER_RUN_STATE_H_
+#ifndef QUORVEL_CORE_RUN_STATE_H_
+#define QUORVEL_CORE_RUN_STATE_H_
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
 
-#include "driver/fixed_text.h"
-#include "driver/text_index.h"
+#include "core/fixed_text.h"
+#include "core/text_index.h"
 
 namespace quorvel {
 
@@ -286,4 +286,4 @@ struct RunState {
 
 }  // namespace quorvel
 
-#endif  // QUORVEL_DRIVER_RUN_STATE_H_
+#endif  // QUORVEL_CORE_RUN_STATE_H_

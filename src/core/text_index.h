@@ -1,5 +1,5 @@
-#ifndef QUORVEL_DRIVER_TEXT_INDEX_H_
-#define QUORVEL_DRIVER_TEXT_INDEX_H_
+#ifndef QUORVEL_CORE_TEXT_INDEX_H_
+#define QUORVEL_CORE_TEXT_INDEX_H_
 
 #include <array>
 #include <cstddef>
@@ -61,4 +61,4 @@ class TextIndex {
 
 }  // namespace quorvel
 
-#endif  // QUORVEL_DRIVER_TEXT_INDEX_H_
+#endif  // QUORVEL_CORE_TEXT_INDEX_H_
