@@ -14,23 +14,6 @@ namespace {
 
 constexpr std::int32_t kRyMode = 3;
 
-bool Is(const RunState& rs, Contest c) { return rs.contest == c; }
-
-bool UsesCountryBlock(Contest c) {
-  switch (c) {
-    case Contest::kArrlDx:
-    case Contest::kArrlRtty:
-    case Contest::kCqWw:
-    case Contest::kCaQsoParty:
-    case Contest::kArrl160:
-    case Contest::kArrl10:
-    case Contest::kCq160:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool AllDigits(std::string_view text) {
   for (char c : text) {
     if (!IsDigit(c)) return false;
@@ -44,8 +27,8 @@ void PassOverField(RunState& rs) {
   static_cast<void>(takeToken(rs, StopAt::kSpace));
 }
 
-Flow ReadFields(RunState& rs) {
-  const bool ry_fields = Is(rs, Contest::kCqWw) && rs.mode == kRyMode;
+Flow ReadFields(RunState& rs, const ContestProfile& profile) {
+  const bool ry_fields = profile.ry_fields && rs.mode == kRyMode;
 
   skipSpaces(rs);
   if (!IsDigit(charAtCol(rs))) {
@@ -89,9 +72,7 @@ Flow ReadFields(RunState& rs) {
              f != Flow::kNextLine) {
     return f;
   }
-  if ((Is(rs, Contest::kCqWw) || Is(rs, Contest::kCq160) ||
-       Is(rs, Contest::kIaruHf)) &&
-      rs.rxexch.size() == 1 && IsDigit(rs.rxexch[0])) {
+  if (profile.pad_zone && rs.rxexch.size() == 1 && IsDigit(rs.rxexch[0])) {
     const char zone = rs.rxexch[0];
     rs.rxexch.clear();
     static_cast<void>(rs.rxexch.push_back('0'));
@@ -101,68 +82,76 @@ Flow ReadFields(RunState& rs) {
   return Flow::kNextLine;
 }
 
+// Counts the multiplier of a good contact by the contest's source; the
+// country's main prefix exists only when the country step ran.
+void CountRstMultiplier(RunState& rs, RstMultiplier source,
+                        bool country_step_ran) {
+  switch (source) {
+    case RstMultiplier::kNone:
+      return;
+    case RstMultiplier::kCqZone:
+    case RstMultiplier::kTopBandLocation:
+    case RstMultiplier::kIaruExchange:
+      countMultiplier(rs, rs.rxexch.view());
+      return;
+    case RstMultiplier::kDxStateOrCountry:
+      if (rs.arrlsectionisdx != 0) {
+        countMultiplier(rs, rs.rxexch.view());
+      } else {
+        // Without the country file no country was found and the key is empty.
+        countMultiplier(rs, country_step_ran
+                                ? CurrentCountry(rs).ctyprefix.view()
+                                : std::string_view());
+      }
+      return;
+    case RstMultiplier::kStateOrProvince:
+      static_cast<void>(rs.stprov.assign(
+          AllDigits(rs.rxexch.view()) ? "-DX-" : rs.rxexch.view()));
+      countMultiplier(rs, rs.stprov.view());
+      return;
+  }
+}
+
+// The country step for a good contact of a country-file contest with the file
+// loaded; false when it did not run. The call area is counted here, or alone
+// when the step did not run: once per good contact either way.
+bool CountCountryAndCallArea(RunState& rs, const ContestProfile& profile) {
+  if (!profile.country_file || rs.ctydatfound == 0) {
+    countCallArea(rs);
+    return false;
+  }
+  getRxCallPfx(rs);
+  Findcountryprefix(rs);
+  countCountry(rs);
+  updateContTotals(rs);
+  countCallArea(rs);
+  return true;
+}
+
+// Mixed-mode entries get their per-mode tables through the transmitter
+// tallies; every contact teaches its mode, a good one is also counted.
+void CountModeAsTransmitter(RunState& rs, bool good) {
+  if (rs.category.view().find("MIXED") == std::string_view::npos) return;
+  noteTransmitter(rs, rs.txmode.view());
+  if (good) countTransmitterQso(rs, rs.txmode.view());
+}
+
 }  // namespace
 
 Flow readRstExchangeQso(RunState& rs) {
-  if (Flow f = ReadFields(rs); f != Flow::kNextLine) return f;
+  const ContestProfile& profile = ProfileOf(rs.contest);
+  if (Flow f = ReadFields(rs, profile); f != Flow::kNextLine) return f;
 
   UpdateDupesheet(rs);
   const bool good = rs.notadupe != 0;
-
   if (good && rs.multi2 != 0) {
     if (Flow f = readTransmitterId(rs); f != Flow::kNextLine) return f;
   }
-
-  if (good && (Is(rs, Contest::kCqWw) || Is(rs, Contest::kCaQsoParty))) {
-    countMultiplier(rs, rs.rxexch.view());  // Findcqzone
-  }
-
-  // Country block; the call area is counted here, or in the next step when the
-  // block did not run, so once per good contact either way.
-  const bool country_block =
-      good && UsesCountryBlock(rs.contest) && rs.ctydatfound != 0;
-  if (country_block) {
-    getRxCallPfx(rs);
-    Findcountryprefix(rs);
-    countCountry(rs);  // Findcountrymult
-    updateContTotals(rs);
-    countCallArea(rs);
-  }
-
-  if (good) {
-    if (Is(rs, Contest::kCq160) || Is(rs, Contest::kArrl160)) {
-      countMultiplier(rs, rs.rxexch.view());  // Findtopbandqth
-    }
-    if (!country_block) countCallArea(rs);
-  }
-
-  if (good && Is(rs, Contest::kIaruHf)) {
-    countMultiplier(rs, rs.rxexch.view());  // Findiarumult
-  }
-
-  // Mixed-mode entries get their per-mode tables through the transmitter
-  // tallies.
-  if (rs.category.view().find("MIXED") != std::string_view::npos) {
-    noteTransmitter(rs, rs.txmode.view());
-    if (good) countTransmitterQso(rs, rs.txmode.view());
-  }
-
-  if (good && Is(rs, Contest::kArrlDx)) {
-    if (rs.arrlsectionisdx != 0) {
-      countMultiplier(rs, rs.rxexch.view());  // Finddxstate
-    } else {
-      // Findcountrymult2; without the country file no country was found and the
-      // key is empty.
-      countMultiplier(rs, country_block ? CurrentCountry(rs).ctyprefix.view()
-                                        : std::string_view());
-    }
-  }
-
-  if (good && (Is(rs, Contest::kArrlRtty) || Is(rs, Contest::kArrl10))) {
-    static_cast<void>(rs.stprov.assign(
-        AllDigits(rs.rxexch.view()) ? "-DX-" : rs.rxexch.view()));
-    countMultiplier(rs, rs.stprov.view());
-  }
+  // The tallies below fill tables of their own, so their order does not
+  // matter, except that the country multiplier needs the country step.
+  const bool country_step_ran = good && CountCountryAndCallArea(rs, profile);
+  CountModeAsTransmitter(rs, good);
+  if (good) CountRstMultiplier(rs, profile.rst_multiplier, country_step_ran);
   return Flow::kNextLine;
 }
 

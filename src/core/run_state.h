@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/contest_table.h"
 #include "core/fixed_text.h"
 #include "core/text_index.h"
 
@@ -12,25 +13,6 @@ namespace quorvel {
 
 // Where a line handler sends the run next.
 enum class [[nodiscard]] Flow{kNextLine, kEndOfLog, kStopRun};
-
-// The fourteen supported contests; kNone for any other CONTEST: value.
-enum class Contest {
-  kNone,
-  kArrlDx,
-  kArrlRtty,
-  kArrl10,
-  kArrlSs,
-  kArrl160,
-  kCaQsoParty,
-  kCqWw,
-  kCq160,
-  kCqWpx,
-  kNaqp,
-  kNaSprint,
-  kIaruHf,
-  kFieldDay,
-  kStewPerry,
-};
 
 // Counters per band: slot 0 counts contacts made before any known band, slots
 // 1 to 6 the bands 160 to 10 m, slot 7 the row's total.
@@ -118,7 +100,7 @@ struct RunState {
   FixedText<kTagCap>
       thiscabheader;  // the line's tag, its colon included; empty if none
 
-  // ---- driver/contest_profiles ----
+  // ---- driver/qso_record: the contest and the first-QSO gate ----
   Contest contest{};          // contest key of the current contestname
   std::int32_t qsorecords{};  // QSO: lines that passed the capacity check
   std::int32_t multiband{};   // dupe rule: repeats on other bands are good

@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "cabrillo/header_tags.h"
-#include "driver/contest_profiles.h"
 #include "driver/qso_record.h"
 #include "report/rate_summaries.h"
 #include "stats/dupe_sheet.h"

@@ -10,6 +10,10 @@ namespace quorvel {
 // contest's layout reader.
 Flow QSOrecord(RunState& rs);
 
+// Sets hourstart and hourend, at the end of the log, from the row of the
+// contest key (two whole days, slots 3 to 50, when it is none).
+void setHourWindow(RunState& rs);
+
 }  // namespace quorvel
 
 #endif  // QUORVEL_DRIVER_QSO_RECORD_H_

@@ -9,8 +9,6 @@
 namespace quorvel {
 namespace {
 
-using C = Contest;
-
 constexpr std::array<const char*, 8> CONTNAMES = {
     "Total", "North America", "South America", "Europe",
     "Asia",  "Africa",        "Oceania",       "???"};
@@ -162,16 +160,10 @@ void WriteExchangeSummary(const RunState& rs) {
 void writeBreakdownTables(const RunState& rs) {
   if (rs.ctydatfound != 0 && rs.arrlsectionisdx == 0) WriteContinentSummary(rs);
   WriteCallLengths(rs);
-  if (rs.ctydatfound != 0 &&
-      IsOneOf(rs.contest, {C::kArrlDx, C::kArrlRtty, C::kCaQsoParty, C::kCqWw,
-                           C::kArrl160, C::kArrl10, C::kCq160})) {
-    WriteCountrySummary(rs);
-  }
-  if (rs.contest != C::kNone &&
-      !IsOneOf(rs.contest, {C::kCqWpx, C::kStewPerry})) {
-    WriteMultiplierSummary(rs);
-  }
-  if (IsOneOf(rs.contest, {C::kNaqp, C::kNaSprint})) WriteExchangeSummary(rs);
+  const ContestProfile& profile = ProfileOf(rs.contest);
+  if (rs.ctydatfound != 0 && profile.country_file) WriteCountrySummary(rs);
+  if (profile.multiplier_summary) WriteMultiplierSummary(rs);
+  if (profile.exchange_summary) WriteExchangeSummary(rs);
 }
 
 }  // namespace quorvel

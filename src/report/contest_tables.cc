@@ -7,8 +7,6 @@
 namespace quorvel {
 namespace {
 
-using C = Contest;
-
 constexpr int kStationsPerLine = 6;
 
 // The share of totalnetq formed wholly in single precision.
@@ -139,7 +137,7 @@ void WriteBandTables(const RunState& rs) {
     bandcountqsos[static_cast<std::size_t>(BandsWorked(*rec))] += 1;
   }
   WriteMultiBand(rs, bandcountqsos);
-  if (rs.contest == C::kNaSprint && bandcountqsos[3] != 0) {
+  if (ProfileOf(rs.contest).three_band_list && bandcountqsos[3] != 0) {
     // The heading follows the count of calls on exactly three bands; the list
     // takes every call worked on 80, 40 and 20 m.
     WriteStationList(rs, "3", [](const callarray& rec) {
@@ -157,18 +155,15 @@ void WriteBandTables(const RunState& rs) {
 }  // namespace
 
 void writeContestTables(const RunState& rs) {
-  const C c = rs.contest;
-  if (c == C::kArrlSs) WriteSweepstakesChecks(rs);
-  if (IsOneOf(c, {C::kArrlSs, C::kNaqp, C::kArrl160, C::kCaQsoParty, C::kArrl10,
-                  C::kCq160, C::kArrlRtty, C::kNaSprint}) ||
-      (c == C::kArrlDx && rs.arrlsectionisdx != 0)) {
+  const ContestProfile& profile = ProfileOf(rs.contest);
+  if (profile.sweepstakes_tables) WriteSweepstakesChecks(rs);
+  if (profile.call_areas == CallAreaTable::kYes ||
+      (profile.call_areas == CallAreaTable::kIfSectionDx &&
+       rs.arrlsectionisdx != 0)) {
     WriteCallAreas(rs);
   }
-  if (c == C::kArrlSs) WritePrecedents(rs);
-  if (IsOneOf(c, {C::kArrlDx, C::kArrlRtty, C::kNaqp, C::kNaSprint,
-                  C::kCaQsoParty, C::kCqWw, C::kIaruHf, C::kCqWpx})) {
-    WriteBandTables(rs);
-  }
+  if (profile.sweepstakes_tables) WritePrecedents(rs);
+  if (profile.multi_band_tables) WriteBandTables(rs);
 }
 
 }  // namespace quorvel

@@ -110,11 +110,7 @@ BestWindow bestWindow(const RunState& rs, std::int32_t width) {
 void writeRateAnalysis(const RunState& rs) {
   WriteBestRates(rs);
   WriteBestMinutes(rs);
-  using C = Contest;
-  if (rs.singleop != 0 &&
-      IsOneOf(rs.contest,
-              {C::kArrlSs, C::kNaqp, C::kNaSprint, C::kCaQsoParty, C::kCqWw,
-               C::kArrlDx, C::kArrlRtty, C::kIaruHf, C::kCqWpx})) {
+  if (rs.singleop != 0 && ProfileOf(rs.contest).band_changes) {
     WriteBandChanges(rs);
   }
 }

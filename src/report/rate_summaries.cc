@@ -100,13 +100,6 @@ void WriteOverallSummary(const RunState& rs) {
 
 }  // namespace
 
-bool IsOneOf(Contest c, std::initializer_list<Contest> contests) {
-  for (Contest x : contests) {
-    if (c == x) return true;
-  }
-  return false;
-}
-
 float bandPercent(std::uint32_t count, std::uint32_t total) {
   if (total == 0) return 0.0f;
   const float c = static_cast<float>(count);

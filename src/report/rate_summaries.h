@@ -2,7 +2,6 @@
 #define QUORVEL_REPORT_RATE_SUMMARIES_H_
 
 #include <cstdint>
-#include <initializer_list>
 
 #include "core/run_state.h"
 
@@ -27,9 +26,6 @@ void writeBandTotalRow(const RunState& rs, const BandRow& row0,
 // 100 * count / total of two single-precision values, formed in double and kept
 // in single precision; 0 when the total is 0.
 float bandPercent(std::uint32_t count, std::uint32_t total);
-
-// Whether the report shows the contest-dependent sections of this contest.
-bool IsOneOf(Contest c, std::initializer_list<Contest> contests);
 
 }  // namespace quorvel
 
