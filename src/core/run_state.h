@@ -2,6 +2,7 @@
 #define QUORVEL_CORE_RUN_STATE_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -14,9 +15,14 @@ namespace quorvel {
 // Where a line handler sends the run next.
 enum class [[nodiscard]] Flow{kNextLine, kEndOfLog, kStopRun};
 
+// Band indexes: 1 to 6 are 160, 80, 40, 20, 15 and 10 m; 0 is no known band.
+inline constexpr std::size_t kFirstBand = 1;
+inline constexpr std::size_t kLastBand = 6;
+
 // Counters per band: slot 0 counts contacts made before any known band, slots
-// 1 to 6 the bands 160 to 10 m, slot 7 the row's total.
-using BandRow = std::array<std::uint32_t, 8>;
+// kFirstBand to kLastBand the bands, slot kTotalSlot the row's total.
+inline constexpr std::size_t kTotalSlot = kLastBand + 1;
+using BandRow = std::array<std::uint32_t, kTotalSlot + 1>;
 
 // ---- driver: files and the current line ----
 inline constexpr int kRecordCap =
@@ -66,6 +72,11 @@ inline constexpr int kMultSlots = 400;  // slot 0 unused, keys in 1 to 399
 inline constexpr int kMultKeyCap = 9;
 inline constexpr int kNameSlots = 501;  // slot 0 unused, keys in 1 to 500
 inline constexpr int kNameKeyCap = 11;
+
+// ---- country/call_resolution ----
+// Continent rows 1 to 6 are NA, SA, EU, AS, AF and OC; this one takes any
+// other continent code.
+inline constexpr std::size_t kOtherContinent = 7;
 
 // ---- country/country_file ----
 inline constexpr int kCtyRecords = 100000;
@@ -218,7 +229,7 @@ struct RunState {
   // ---- country/call_resolution ----
   FixedText<kCallCap> rxcallpfx;  // derived prefix of rxcall
   std::int32_t nlswitch{1};       // 1 until the first unknown-prefix note
-  std::array<BandRow, 8>
+  std::array<BandRow, kOtherContinent + 1>
       ContTotals{};         // rows 1 to 7 by continent, row 0 totals
   std::int32_t callarea{};  // 0 to 9 U.S. call area, 10 anything else
   std::array<std::int32_t, 11> callareatot{};

@@ -10,9 +10,8 @@
 namespace quorvel {
 namespace {
 
-constexpr std::array<std::string_view, 8> CONTINENTS = {"",   "NA", "SA", "EU",
-                                                        "AS", "AF", "OC", "??"};
-constexpr std::size_t kOtherContinent = 7;
+constexpr std::array<std::string_view, kOtherContinent + 1> CONTINENTS = {
+    "", "NA", "SA", "EU", "AS", "AF", "OC", "??"};
 constexpr std::int32_t kNotUs = 10;
 
 countryprefix MakeUnknownCountry() {

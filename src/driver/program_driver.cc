@@ -8,7 +8,7 @@
 
 #include "cabrillo/header_tags.h"
 #include "driver/qso_record.h"
-#include "report/rate_summaries.h"
+#include "report/report_sections.h"
 #include "stats/dupe_sheet.h"
 #include "stats/time_tallies.h"
 
