@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cabrillo/field_scanner.h"
+#include "cabrillo/transmitter_id.h"
 #include "country/call_resolution.h"
 #include "stats/dupe_sheet.h"
 #include "stats/keyed_tallies.h"
@@ -21,63 +22,66 @@ bool AllDigits(std::string_view text) {
   return true;
 }
 
-// The extra field of CQ-WW RTTY lines after each exchange, passed over.
+// The extra field of RY lines after each exchange, passed over.
 void PassOverField(RunState& rs) {
   skipSpaces(rs);
   static_cast<void>(takeToken(rs, StopAt::kSpace));
 }
 
-Flow ReadFields(RunState& rs, const ContestProfile& profile) {
-  const bool ry_fields = profile.ry_fields && rs.mode == kRyMode;
-
-  skipSpaces(rs);
-  if (!IsDigit(charAtCol(rs))) {
-    return reportFormatError(rs,
-                             "Transmitted RST number was expected in position "
-                             "%i of the following QSO: "
-                             "record.\n",
-                             rs.col + 1);
+// Sent RST and exchange; the RST keeps its first characters.
+Flow ReadSentFields(RunState& rs, bool ry_fields) {
+  if (Flow f = readField(rs, rs.txrst, {IsDigit, Take::kToSpace},
+                         "Transmitted RST number was expected in position %i "
+                         "of the following QSO: record.\n");
+      f != Flow::kNextLine) {
+    return f;
   }
-  keepCut(rs.txrst, takeToken(rs, StopAt::kSpace));
-
   skipSpaces(rs);
   keepCut(rs.txexch, takeToken(rs, StopAt::kSpace));
   if (ry_fields) PassOverField(rs);
+  return Flow::kNextLine;
+}
 
+// A missing exchange is noted in the report, for dupes too, and counts as 00.
+Flow ReadReceivedExchange(RunState& rs) {
+  skipSpaces(rs);
+  const Token exch = takeToken(rs, StopAt::kSpace);
+  if (!exch.text.empty()) {
+    return keepWhole(rs, rs.rxexch, exch, "received exchange");
+  }
+  std::fprintf(rs.outfile, "\n-->Exchange missing from the following line:\n%s",
+               rs.cabrecord.c_str());
+  static_cast<void>(rs.rxexch.assign("00"));
+  return Flow::kNextLine;
+}
+
+// A one-digit zone gets its leading zero: zone 5 is counted as 05.
+void PadZone(RunState& rs) {
+  if (rs.rxexch.size() != 1 || !IsDigit(rs.rxexch[0])) return;
+  const char zone = rs.rxexch[0];
+  rs.rxexch.clear();
+  static_cast<void>(rs.rxexch.push_back('0'));
+  static_cast<void>(rs.rxexch.push_back(zone));
+}
+
+// Received call, RST and exchange.
+Flow ReadReceivedFields(RunState& rs, const ContestProfile& profile,
+                        bool ry_fields) {
   skipSpaces(rs);
   if (Flow f = keepWhole(rs, rs.rxcall, takeToken(rs, StopAt::kSpace),
                          "received callsign");
       f != Flow::kNextLine) {
     return f;
   }
-
-  skipSpaces(rs);
-  if (!IsDigit(charAtCol(rs))) {
-    return reportContestFormatError(
-        rs,
-        "Received RST number was expected in position %i of the following QSO: "
-        "record.\n",
-        rs.col + 1);
-  }
-  keepCut(rs.rxrst, takeToken(rs, StopAt::kSpace));
-
-  skipSpaces(rs);
-  const Token exch = takeToken(rs, StopAt::kSpace);
-  if (exch.text.empty()) {
-    std::fprintf(rs.outfile,
-                 "\n-->Exchange missing from the following line:\n%s",
-                 rs.cabrecord.c_str());
-    static_cast<void>(rs.rxexch.assign("00"));
-  } else if (Flow f = keepWhole(rs, rs.rxexch, exch, "received exchange");
-             f != Flow::kNextLine) {
+  if (Flow f = readField(
+          rs, rs.rxrst, {IsDigit, Take::kToSpace, FirstPiece::kNamingContest},
+          "Received RST number was expected in position %i of the following "
+          "QSO: record.\n");
+      f != Flow::kNextLine) {
     return f;
   }
-  if (profile.pad_zone && rs.rxexch.size() == 1 && IsDigit(rs.rxexch[0])) {
-    const char zone = rs.rxexch[0];
-    rs.rxexch.clear();
-    static_cast<void>(rs.rxexch.push_back('0'));
-    static_cast<void>(rs.rxexch.push_back(zone));
-  }
+  if (Flow f = ReadReceivedExchange(rs); f != Flow::kNextLine) return f;
+  if (profile.pad_zone) PadZone(rs);
   if (ry_fields) PassOverField(rs);
   return Flow::kNextLine;
 }
@@ -140,7 +144,13 @@ void CountModeAsTransmitter(RunState& rs, bool good) {
 
 Flow readRstExchangeQso(RunState& rs) {
   const ContestProfile& profile = ProfileOf(rs.contest);
-  if (Flow f = ReadFields(rs, profile); f != Flow::kNextLine) return f;
+  // RY lines of some contests carry one more field after each exchange.
+  const bool ry_fields = profile.ry_fields && rs.mode == kRyMode;
+  if (Flow f = ReadSentFields(rs, ry_fields); f != Flow::kNextLine) return f;
+  if (Flow f = ReadReceivedFields(rs, profile, ry_fields);
+      f != Flow::kNextLine) {
+    return f;
+  }
 
   UpdateDupesheet(rs);
   const bool good = rs.notadupe != 0;

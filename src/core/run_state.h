@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "core/contest_table.h"
 #include "core/fixed_text.h"
@@ -25,11 +26,10 @@ inline constexpr std::size_t kTotalSlot = kLastBand + 1;
 using BandRow = std::array<std::uint32_t, kTotalSlot + 1>;
 
 // ---- driver: files and the current line ----
-inline constexpr int kRecordCap =
-    254;  // a line as kept, its line feed included
-inline constexpr int kRecordTextCap =
-    253;                            // characters of a line before its line feed
-inline constexpr int kTagCap = 31;  // a tag, its colon included
+inline constexpr int kRecordTextCap = 253;  // a line's text before its LF
+inline constexpr int kRecordCap = kRecordTextCap + 1;  // with its LF
+inline constexpr std::string_view cabqso = "QSO:";     // the tag of a contact
+inline constexpr int kTagCap = 31;         // a tag, its colon included
 inline constexpr int kFileNameCap = 4095;  // the platform's path limit
 
 // ---- cabrillo/field_scanner: capacities of the contact's fields ----
@@ -64,6 +64,7 @@ struct callarray {
 };
 
 // ---- stats/time_tallies ----
+inline constexpr std::uint32_t kMinutesPerDay = 1440;
 inline constexpr int kHourSlots = 53;      // 22h of day 0 to 02h of day 3
 inline constexpr int kMinuteSlots = 4401;  // minutes of contest time 0 to 4400
 

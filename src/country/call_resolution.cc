@@ -1,9 +1,9 @@
 #include "country/call_resolution.h"
 
-#include <cctype>
 #include <cstdio>
 #include <string_view>
 
+#include "core/char_class.h"
 #include "country/country_file.h"
 #include "stats/keyed_tallies.h"
 
@@ -22,10 +22,6 @@ countryprefix MakeUnknownCountry() {
 }
 
 const countryprefix kUnknown = MakeUnknownCountry();
-
-bool IsDigitChar(char c) {
-  return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
 
 // K, N or W first, or A followed by A to L: the U.S. blocks of call signs.
 bool HasUsPrefix(std::string_view call) {
@@ -51,7 +47,7 @@ void getRxCallPfx(RunState& rs) {
     static_cast<void>(rs.rxcallpfx.assign(call));
   } else if (after.size() == 1) {
     // W1ABC/4: a U.S. station in another call area.
-    if (IsDigitChar(after[0]) && HasUsPrefix(call)) {
+    if (IsDigit(after[0]) && HasUsPrefix(call)) {
       rs.rxcallpfx.clear();
       static_cast<void>(rs.rxcallpfx.push_back('K'));
       static_cast<void>(rs.rxcallpfx.push_back(after[0]));
@@ -126,7 +122,7 @@ void getcallarea(RunState& rs) {
   rs.callarea = kNotUs;
   if (!domestic) return;
   for (char c : pfx) {
-    if (IsDigitChar(c)) {
+    if (IsDigit(c)) {
       rs.callarea = c - '0';
       return;
     }

@@ -22,7 +22,6 @@ namespace {
 constexpr const char* version = "10g";
 constexpr const char* kHomePage = QUORVEL_HOME_PAGE;
 constexpr std::string_view cabendoflog = "END-OF-LOG:";
-constexpr std::string_view cabqso = "QSO:";
 
 using FileName = FixedText<kFileNameCap>;
 

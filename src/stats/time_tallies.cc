@@ -3,8 +3,6 @@
 namespace quorvel {
 namespace {
 
-constexpr std::uint32_t kMinutesPerDay = 1440;
-
 // Counts one contact in a band table: in its hour row when it has one, and in
 // row 0, the table's band totals.
 void CountInHourTable(const RunState& rs,
