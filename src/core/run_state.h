@@ -1,3 +1,5 @@
+// The run state: every value of one run in one struct, grouped by the unit
+// that owns it, with the capacities that size its fields and tables.
 #ifndef QUORVEL_CORE_RUN_STATE_H_
 #define QUORVEL_CORE_RUN_STATE_H_
 
@@ -36,37 +38,41 @@ inline constexpr int kFileNameCap = 4095;  // the platform's path limit
 inline constexpr int kCallCap = 12;
 inline constexpr int kDateCap = 10;
 
-// ---- stats/dupe_sheet: storage budget ----
-inline constexpr std::uint64_t qsomemrequired =
-    19;  // bytes per record of the budget
-inline constexpr std::int32_t callsinds = 3447;  // records per block
-inline constexpr std::uint64_t bytesavail =
-    524288;  // byte budget of the whole sheet
+// ---- cabrillo/sweepstakes_layout ----
+// Received checks 0 to 99; slot 100 is never reached.
+inline constexpr std::size_t kCheckSlots = 101;
+
+// ---- stats/dupe_sheet: the storage budget ----
+// The sheet is budgeted as blocks of records of 19 bytes within 512 KiB; the
+// capacity in distinct calls is what whole blocks hold.
+inline constexpr std::uint64_t qsomemrequired = 19;  // bytes per record
+inline constexpr std::int32_t callsinds = 3447;      // records per block
+inline constexpr std::uint64_t bytesavail = 524288;  // bytes of the sheet
 inline constexpr std::int32_t numdsptrs =
     static_cast<std::int32_t>(bytesavail / (callsinds * qsomemrequired));
-inline constexpr std::int32_t kMaxQsos =
-    numdsptrs * callsinds;  // distinct calls
+inline constexpr std::int32_t kMaxQsos = numdsptrs * callsinds;
 static_assert(numdsptrs == 8 && kMaxQsos == 27576);
 static_assert(numdsptrs * callsinds * qsomemrequired <= bytesavail);
 inline constexpr std::size_t kDupeIndexSlots = 65536;
 static_assert(kDupeIndexSlots >= 2 * kMaxQsos);
-inline constexpr int kLetterSlots =
-    13;  // call lengths 0 to 12; the report shows 1 to 11
+// Call lengths 0 to 12; the report shows 1 to 11.
+inline constexpr int kLetterSlots = kCallCap + 1;
 
 // Mode bits of the dupe sheet by mode index (none, CW, PH, RY).
 inline constexpr std::array<std::uint8_t, 4> modebit = {0, 1, 2, 4};
 
-// One distinct received call and the modes worked with it on each band.
+// One distinct received call and the modes worked with it on each band; slot
+// 0 of modeband marks contacts made before any known band.
 struct callarray {
-  FixedText<kCallCap> callworked;  // the call as first worked
-  std::array<std::uint8_t, 7>
-      modeband;  // OR of mode bits per band; 0 = before any band
+  FixedText<kCallCap> callworked{};  // the call as first worked
+  std::array<std::uint8_t, kLastBand + 1> modeband{};  // OR of mode bits
 };
 
 // ---- stats/time_tallies ----
 inline constexpr std::uint32_t kMinutesPerDay = 1440;
 inline constexpr int kHourSlots = 53;      // 22h of day 0 to 02h of day 3
 inline constexpr int kMinuteSlots = 4401;  // minutes of contest time 0 to 4400
+using HourBandTable = std::array<BandRow, kHourSlots + 1>;  // row 0: totals
 
 // ---- stats/keyed_tallies ----
 inline constexpr int kMultSlots = 400;  // slot 0 unused, keys in 1 to 399
@@ -75,9 +81,11 @@ inline constexpr int kNameSlots = 501;  // slot 0 unused, keys in 1 to 500
 inline constexpr int kNameKeyCap = 11;
 
 // ---- country/call_resolution ----
-// Continent rows 1 to 6 are NA, SA, EU, AS, AF and OC; this one takes any
-// other continent code.
+// Continent rows 1 to 6 are NA, SA, EU, AS, AF and OC; row 7 takes any other
+// continent code.
 inline constexpr std::size_t kOtherContinent = 7;
+inline constexpr std::int32_t kNotUsCallArea = 10;  // after call areas 0 to 9
+inline constexpr std::size_t kCallAreaSlots = kNotUsCallArea + 1;
 
 // ---- country/country_file ----
 inline constexpr int kCtyRecords = 100000;
@@ -85,51 +93,50 @@ inline constexpr int kCtyCallCap = 31;  // the real file's longest entry has 14
 inline constexpr int kCtyPrefixCap = kNameKeyCap;
 inline constexpr std::size_t kCtyIndexSlots = 262144;
 static_assert(kCtyIndexSlots >= 2 * kCtyRecords);
-inline constexpr std::int32_t kUnknownCountry =
-    -1;  // `ctypfx` of an unresolved call
+inline constexpr std::int32_t kUnknownCountry = -1;  // ctypfx of no country
 
 // One entry of the country file with its country's main prefix and continent.
 struct countryprefix {
-  FixedText<kCtyCallCap> ctycallsign;  // the entry, a leading "=" kept
-  bool overlong;  // entry longer than ctycallsign: matches nothing
-  FixedText<kCtyPrefixCap> ctyprefix;  // main prefix of the entry's country
-  FixedText<2> cont;                   // continent code
+  FixedText<kCtyCallCap> ctycallsign{};  // the entry, a leading "=" kept
+  bool overlong{};  // entry longer than ctycallsign: matches nothing
+  FixedText<kCtyPrefixCap> ctyprefix{};  // main prefix of the entry's country
+  FixedText<2> cont{};                   // continent code
 };
 
 // Every value of one run. Zeroed however it is made, except the few start
 // values given here; tables keep the 1-based slots the data defines.
 struct RunState {
   // ---- driver: files and the current line ----
-  FixedText<kFileNameCap> cabfilename;  // name of the log
-  FixedText<kFileNameCap> outfilename;  // name of the report
-  std::FILE* incabfile{};               // the log
-  std::FILE* outfile{};                 // the report
-  std::FILE* console{};                 // standard output, or a test's file
-  std::FILE* consolein{};               // standard input, or a test's file
+  FixedText<kFileNameCap> cabfilename{};  // name of the log
+  FixedText<kFileNameCap> outfilename{};  // name of the report
+  std::FILE* incabfile{};                 // the log, open for the run
+  std::FILE* outfile{};                   // the report, open for the run
+  std::FILE* console{};                   // standard output, or a test's file
+  std::FILE* consolein{};                 // standard input, or a test's file
   FixedText<kRecordCap>
-      cabrecord;        // the line, its line feed kept (CR LF read as LF)
+      cabrecord{};      // the line, its LF kept (CR LF read as LF)
   bool cabrecordcut{};  // a longer line's dropped part held more than blanks
   FixedText<kTagCap>
-      thiscabheader;  // the line's tag, its colon included; empty if none
+      thiscabheader{};  // the line's tag with its colon, or empty
 
   // ---- driver/qso_record: the contest and the first-QSO gate ----
-  Contest contest{};          // contest key of the current contestname
+  Contest contest{};          // key of the current contestname, or kNone
   std::int32_t qsorecords{};  // QSO: lines that passed the capacity check
-  std::int32_t multiband{};   // dupe rule: repeats on other bands are good
-  std::int32_t multimode{};   // dupe rule: repeats in other modes are good
-  std::int32_t hourstart{};   // first hour slot of the contest window
-  std::int32_t hourend{};     // last hour slot of the contest window
+  std::int32_t multiband{};   // dupe rule, set by the first-QSO gate
+  std::int32_t multimode{};   // dupe rule, set by the first-QSO gate
+  std::int32_t hourstart{};   // first hour slot of the window, set at the end
+                              // of the log by setHourWindow
+  std::int32_t hourend{};     // last hour slot of the window, likewise
 
   // ---- cabrillo/header_tags ----
-  FixedText<63> contestname;  // CONTEST:, upper-cased
-  FixedText<63> category;     // CATEGORY-OPERATOR: or CATEGORY:
-  FixedText<63> categoryTx;   // CATEGORY-TRANSMITTER:
-  FixedText<31> callsign;     // CALLSIGN:
-  FixedText<98> operators;    // OPERATORS:, first 98 characters
-  FixedText<254> buffer;      // ARRL-SECTION: value, scratch
-  std::int32_t singleop{};    // 1: single-operator entry
-  std::int32_t
-      multi2{};  // 1: multi-two entry, QSO: lines carry a transmitter id
+  FixedText<63> contestname{};  // CONTEST:, upper-cased
+  FixedText<63> category{};     // CATEGORY-OPERATOR:, or CATEGORY: of v2 logs
+  FixedText<63> categoryTx{};   // CATEGORY-TRANSMITTER:
+  FixedText<31> callsign{};     // CALLSIGN:
+  FixedText<98> operators{};    // OPERATORS:, first 98 characters
+  FixedText<254> buffer{};      // ARRL-SECTION: value, scratch of its line
+  std::int32_t singleop{};      // 1: single-operator entry
+  std::int32_t multi2{};        // 1: multi-two entry, with transmitter ids
   std::int32_t arrlsectionisdx{};  // 1: the log's own section is DX
   std::int32_t cabversion{2};      // 3 once a version-3 category tag was read
 
@@ -138,144 +145,117 @@ struct RunState {
   std::int32_t nfreq{};  // frequency in kHz
   std::int32_t band{};   // 1 to 6 (160 to 10 m); 0 before any known band
   std::int32_t mode{};   // 1 CW, 2 PH, 3 RY; 0 before any known mode
-  FixedText<kDateCap> lasttxdate;  // date of the previous contact
-  std::uint32_t
-      lasttxtimeint{};  // accepted minute of day of the previous contact
-  std::uint32_t
-      thistxtimeint{};  // minute of day of this contact, after the order rule
-  std::int32_t
-      timecompareswitch{};  // 1 once the first QSO: line set the reference
-  FixedText<5> txfreq;
-  FixedText<2> txmode;
-  FixedText<kDateCap> txdate;
-  FixedText<4> txtime;
-  FixedText<kCallCap> txcall;
-  FixedText<kCallCap> rxcall;
-  FixedText<4> txrst;
-  FixedText<6> txexch;
-  FixedText<4> rxrst;
-  FixedText<6> rxexch;
-  FixedText<7> stprov;
-  FixedText<2> txxmtr;
-  FixedText<4> txnr;
-  FixedText<1> txprecedent;
-  FixedText<2> txcheck;
-  FixedText<3> txsection;
-  FixedText<4> rxnr;
-  FixedText<1> rxprecedent;
-  FixedText<2> rxcheck;
-  FixedText<3> rxsection;
-  FixedText<10> txname;
-  FixedText<3> txqth;
-  FixedText<10> rxname;
-  FixedText<3> rxqth;
+  FixedText<kDateCap> lasttxdate{};  // date of the previous contact
+  std::uint32_t lasttxtimeint{};  // accepted minute of day of the previous one
+  std::uint32_t thistxtimeint{};  // minute of day of this contact, after the
+                                  // time-order rule
+  std::int32_t timecompareswitch{};  // 1 once the first QSO: line set the
+                                     // reference date and time
+  // The contact as read; the fields marked "passed" are read only to move
+  // the scan past them and keep what fits.
+  FixedText<5> txfreq{};         // frequency digits, passed
+  FixedText<2> txmode{};         // mode as written
+  FixedText<kDateCap> txdate{};  // date as written
+  FixedText<4> txtime{};         // time as written, HHMM
+  FixedText<kCallCap> txcall{};  // sent call, passed
+  FixedText<kCallCap> rxcall{};  // received call
+  FixedText<4> txrst{};          // sent RST, passed
+  FixedText<6> txexch{};         // sent exchange, passed
+  FixedText<4> rxrst{};          // received RST, passed
+  FixedText<6> rxexch{};         // received exchange
+  FixedText<7> stprov{};         // state-or-province multiplier key
+  FixedText<2> txxmtr{};         // transmitter id of multi-two logs
+  FixedText<4> txnr{};           // sent serial number, passed
+  FixedText<1> txprecedent{};    // sent precedent, passed
+  FixedText<2> txcheck{};        // sent check, passed
+  FixedText<3> txsection{};      // sent section, passed
+  FixedText<4> rxnr{};           // received serial number, passed
+  FixedText<1> rxprecedent{};    // received precedent, its first letter
+  FixedText<2> rxcheck{};        // received check, digits
+  FixedText<3> rxsection{};      // received section
+  FixedText<10> txname{};        // sent name or category, passed
+  FixedText<3> txqth{};          // sent location or section, passed
+  FixedText<10> rxname{};        // received name (category: passed)
+  FixedText<3> rxqth{};          // received location or section
 
   // ---- stats/dupe_sheet ----
   std::array<callarray, kMaxQsos + 1>
-      dupesheet{};                       // records 1 to totaldscalls, in order
-  TextIndex<kDupeIndexSlots> dupeindex;  // call -> its record
-  std::uint64_t maxqsos{};               // capacity in distinct calls
-  std::uint32_t totalgrossq{};           // contacts entered, dupes included
-  std::int32_t totaldupes{};
-  std::uint32_t totalnetq{};     // good contacts
+      dupesheet{};  // records 1 to totaldscalls, in order first worked
+  TextIndex<kDupeIndexSlots> dupeindex{};  // call -> its record
+  std::uint64_t maxqsos{};      // capacity in distinct calls, by SetupDupesheet
+  std::uint32_t totalgrossq{};  // contacts entered, dupes included
+  std::int32_t totaldupes{};    // dupes
+  std::uint32_t totalnetq{};    // good contacts
   std::uint32_t totaldscalls{};  // distinct calls stored
   std::array<std::uint32_t, kLetterSlots>
-      lettercount{};        // good contacts by call length
-  std::int32_t notadupe{};  // result of the latest check: 1 good
+      lettercount{};        // good contacts by length of the received call
+  std::int32_t notadupe{};  // result of the latest check: 1 good, 0 dupe
 
   // ---- stats/time_tallies ----
   std::array<std::int32_t, kHourSlots + 1>
-      Hourprefixes{};  // UTC hour of slots 1 to 53
-  std::array<BandRow, kHourSlots + 1> HourBandTotals{};  // row 0: band totals
-  std::array<BandRow, kHourSlots + 1> tx0HourBandTotals{};
-  std::array<BandRow, kHourSlots + 1> tx1HourBandTotals{};
-  std::int32_t hoursub{1};  // current hour slot, never decreases
+      Hourprefixes{};  // UTC hour of slots 1 to 53, set by buildHourTable
+  HourBandTable HourBandTotals{};     // good contacts by hour slot and band
+  HourBandTable tx0HourBandTotals{};  // the same for tx0
+  HourBandTable tx1HourBandTotals{};  // the same for tx1
+  std::int32_t hoursub{1};            // current hour slot, never decreases
   bool hourslotfound{};     // the contact being counted has an hour slot
   std::int32_t thishour{};  // UTC hour of the contact being counted
   std::array<std::int32_t, kMinuteSlots>
-      minuterates{};             // good contacts per minute
-  std::uint32_t qsotime{};       // minute of contest time of the contact
-  std::uint32_t dayadjust{};     // 1440 per backward step of the clock
-  std::uint32_t priorqsotime{};  // qsotime of the previous good contact
-  std::int32_t itxfreq{};        // frequency of the contact, kHz
-  std::int32_t itxfreq1{};       // whole MHz of the latest good contact
-  std::int32_t itxfreq2{};       // ... of the one before
-  std::int32_t itxfreq3{};       // ... of the one before that
-  std::int32_t bandchanges{};
-  std::int32_t secondradioqsos{};
-  FixedText<2> tx0;  // first transmitter id or mode seen
-  FixedText<2> tx1;  // first one differing from tx0
-  std::uint32_t tx0totalnetq{};
-  std::uint32_t tx1totalnetq{};
+      minuterates{};               // good contacts by minute of contest time
+  std::uint32_t qsotime{};         // minute of contest time of the contact
+  std::uint32_t dayadjust{};       // kMinutesPerDay per backward clock step
+  std::uint32_t priorqsotime{};    // qsotime of the previous good contact
+  std::int32_t itxfreq{};          // frequency of the contact, kHz
+  std::int32_t itxfreq1{};         // whole MHz of the latest good contact
+  std::int32_t itxfreq2{};         // ... of the one before
+  std::int32_t itxfreq3{};         // ... of the one before that
+  std::int32_t bandchanges{};      // of a single-operator log
+  std::int32_t secondradioqsos{};  // of a single-operator log
+  FixedText<2> tx0{};              // first transmitter id or mode seen
+  FixedText<2> tx1{};              // first one differing from tx0
+  std::uint32_t tx0totalnetq{};    // good contacts counted for tx0
+  std::uint32_t tx1totalnetq{};    // good contacts counted for tx1
 
   // ---- stats/keyed_tallies ----
-  std::array<FixedText<kMultKeyCap>, kMultSlots> Multprefixes{};
+  std::array<FixedText<kMultKeyCap>, kMultSlots>
+      Multprefixes{};  // multiplier keys from slot 1, in order first worked
   std::array<BandRow, kMultSlots> Multtotals{};  // row 0: band totals
-  std::array<float, kMultSlots> Multpct{};
   std::array<FixedText<kNameKeyCap>, kNameSlots>
-      Names{};  // names, or country main prefixes
-  std::array<BandRow, kNameSlots>
-      Nametotals{};  // row 0: band totals of countries
-  std::array<float, kNameSlots> Namepct{};
+      Names{};  // received names, or the main prefixes of the country file
+  std::array<BandRow, kNameSlots> Nametotals{};  // row 0: country band totals
 
   // ---- country/country_file ----
   std::array<countryprefix, kCtyRecords> ctytable{};  // entries in file order
-  TextIndex<kCtyIndexSlots> ctyexact;    // match text (no "=") -> first record
-  TextIndex<kCtyIndexSlots> ctypartial;  // stored text -> first record
-  std::int32_t ctypfx{};  // fill cursor, then the resolved record (0-based)
+  TextIndex<kCtyIndexSlots> ctyexact{};    // text after any "=" -> record
+  TextIndex<kCtyIndexSlots> ctypartial{};  // stored text -> record
+  std::int32_t ctypfx{};  // fill cursor while loading, then the record that
+                          // Findcountryprefix resolved (0-based)
   std::int32_t numberofctydatcalls{};  // entries loaded
   std::int32_t numberofctyprefixes{};  // countries read
-  std::int32_t ctydatfound{};          // 1: the country file was opened
+  std::int32_t ctydatfound{};  // 1: loadCountryFile opened the file at the
+                               // first-QSO gate
 
   // ---- country/call_resolution ----
-  FixedText<kCallCap> rxcallpfx;  // derived prefix of rxcall
-  std::int32_t nlswitch{1};       // 1 until the first unknown-prefix note
+  FixedText<kCallCap> rxcallpfx{};  // prefix of rxcall, set by getRxCallPfx
+  std::int32_t nlswitch{1};         // 1 until the first unknown-prefix note
   std::array<BandRow, kOtherContinent + 1>
-      ContTotals{};         // rows 1 to 7 by continent, row 0 totals
-  std::int32_t callarea{};  // 0 to 9 U.S. call area, 10 anything else
-  std::array<std::int32_t, 11> callareatot{};
+      ContTotals{};         // rows 1 to 7 by continent, row 0: band totals
+  std::int32_t callarea{};  // set by getcallarea: 0 to 9 a U.S. call area,
+                            // kNotUsCallArea anything else
+  std::array<std::int32_t, kCallAreaSlots>
+      callareatot{};  // good contacts by callarea
 
   // ---- cabrillo/sweepstakes_layout ----
-  std::int32_t precedenta{};
-  std::int32_t precedentb{};
-  std::int32_t precedentm{};
-  std::int32_t precedentq{};
-  std::int32_t precedents{};
-  std::int32_t precedentu{};
-  std::array<std::int32_t, 101>
-      sschecktot{};         // good contacts by received check 0 to 99
-  char precedent{};         // upper-cased received precedent
-  std::int32_t checksub{};  // value of the received check
-
-  // ---- report: working values ----
-  std::uint32_t cumtx0qsos{};
-  std::uint32_t cumtx1qsos{};
-  std::uint32_t cumulativeqsos{};
-  std::array<float, kHourSlots + 2>
-      tx0Hourpct{};  // cumulative shares by hour slot
-  std::array<float, kHourSlots + 2> tx1Hourpct{};
-  std::int32_t m1{};  // first busy minute
-  std::int32_t m2{};  // last busy minute
-  std::int32_t best60{};
-  std::int32_t best30{};
-  std::int32_t best10{};
-  std::int32_t best60start{};
-  std::int32_t best60end{};
-  std::array<std::int32_t, 101>
-      bestminutes{};  // minutes of the window by their count
-  float pct2r{};
-  std::array<float, 8> Contpct{};
-  std::int32_t numprefixes{};
-  std::array<float, 100> sscheckpct{};
-  std::array<float, 10> callareapct{};
-  float precpcta{};
-  float precpctb{};
-  float precpctq{};
-  float precpctm{};
-  float precpctu{};
-  float precpcts{};
-  std::int32_t callareatotal{};
-  std::array<std::uint32_t, 7> bandcountqsos{};
+  std::int32_t precedenta{};  // good contacts with received precedent A
+  std::int32_t precedentb{};  // ... B
+  std::int32_t precedentm{};  // ... M
+  std::int32_t precedentq{};  // ... Q
+  std::int32_t precedents{};  // ... S
+  std::int32_t precedentu{};  // ... U
+  std::array<std::int32_t, kCheckSlots>
+      sschecktot{};         // good contacts by received check
+  char precedent{};         // upper-cased received precedent of the contact
+  std::int32_t checksub{};  // value of the received check of the contact
 };
 
 }  // namespace quorvel

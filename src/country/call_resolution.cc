@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::array<std::string_view, kOtherContinent + 1> CONTINENTS = {
     "", "NA", "SA", "EU", "AS", "AF", "OC", "??"};
-constexpr std::int32_t kNotUs = 10;
 
 countryprefix MakeUnknownCountry() {
   countryprefix c{};
@@ -99,7 +98,7 @@ void countCountry(RunState& rs) {
   const auto band = static_cast<std::size_t>(rs.band);
   rs.Nametotals[s][band] += 1;
   rs.Nametotals[0][band] += 1;
-  rs.Nametotals[s][7] += 1;
+  rs.Nametotals[s][kTotalSlot] += 1;
 }
 
 void updateContTotals(RunState& rs) {
@@ -110,7 +109,7 @@ void updateContTotals(RunState& rs) {
   const auto band = static_cast<std::size_t>(rs.band);
   rs.ContTotals[s][band] += 1;
   rs.ContTotals[0][band] += 1;
-  rs.ContTotals[s][7] += 1;
+  rs.ContTotals[s][kTotalSlot] += 1;
 }
 
 void getcallarea(RunState& rs) {
@@ -119,7 +118,7 @@ void getcallarea(RunState& rs) {
   const bool domestic = rs.ctydatfound != 0
                             ? CurrentCountry(rs).ctyprefix == "K"
                             : HasUsPrefix(pfx);
-  rs.callarea = kNotUs;
+  rs.callarea = kNotUsCallArea;
   if (!domestic) return;
   for (char c : pfx) {
     if (IsDigit(c)) {

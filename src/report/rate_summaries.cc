@@ -7,7 +7,6 @@
 namespace quorvel {
 namespace {
 
-using HourTable = std::array<BandRow, kHourSlots + 1>;
 using HourShares = std::array<float, kHourSlots + 2>;
 
 void WriteHourLabel(const RunState& rs, int slot) {
@@ -16,8 +15,8 @@ void WriteHourLabel(const RunState& rs, int slot) {
 }
 
 void WriteTransmitterSummary(const RunState& rs, const FixedText<2>& id,
-                             const HourTable& table, const HourShares& shares,
-                             std::uint32_t total) {
+                             const HourBandTable& table,
+                             const HourShares& shares, std::uint32_t total) {
   std::fprintf(rs.outfile, "\n\n");
   std::fprintf(
       rs.outfile,
