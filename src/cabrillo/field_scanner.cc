@@ -9,8 +9,8 @@ namespace quorvel {
 namespace {
 
 constexpr std::int32_t kValueCap = std::numeric_limits<std::int32_t>::max();
-constexpr std::uint32_t kTimeSlack =
-    2;  // minutes a contact may lie behind the one before
+// Minutes a contact may lie behind the one before on the same date.
+constexpr std::uint32_t kTimeSlack = 2;
 
 bool Stops(char c, StopAt stop) {
   return c == ' ' || IsLineEnd(c) || (stop == StopAt::kSpaceOrCr && c == '\r');
@@ -237,8 +237,8 @@ Flow readCommonFields(RunState& rs) {
         rs, "The following QSO: record is longer than %i characters.\n",
         kRecordTextCap);
   }
-  rs.col = static_cast<std::int32_t>(
-      cabqso.size());  // the scan starts after the tag
+  // The scan starts right after the tag.
+  rs.col = static_cast<std::int32_t>(cabqso.size());
   if (Flow f = ReadFrequency(rs); f != Flow::kNextLine) return f;
   ReadMode(rs);
   if (Flow f = ReadDate(rs); f != Flow::kNextLine) return f;

@@ -1,3 +1,5 @@
+// The three layouts that exchange a name or category and a location or
+// section instead of an RST, each read and tallied for good contacts.
 #ifndef QUORVEL_CABRILLO_NAME_LAYOUTS_H_
 #define QUORVEL_CABRILLO_NAME_LAYOUTS_H_
 

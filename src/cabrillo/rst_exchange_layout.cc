@@ -28,7 +28,7 @@ void PassOverField(RunState& rs) {
   static_cast<void>(takeToken(rs, StopAt::kSpace));
 }
 
-// Sent RST and exchange; the RST keeps its first characters.
+// Sent RST and exchange, kept as far as they fit.
 Flow ReadSentFields(RunState& rs, bool ry_fields) {
   if (Flow f = readField(rs, rs.txrst, {IsDigit, Take::kToSpace},
                          "Transmitted RST number was expected in position %i "
@@ -157,8 +157,9 @@ Flow readRstExchangeQso(RunState& rs) {
   if (good && rs.multi2 != 0) {
     if (Flow f = readTransmitterId(rs); f != Flow::kNextLine) return f;
   }
-  // The tallies below fill tables of their own, so their order does not
-  // matter, except that the country multiplier needs the country step.
+  // The transmitter id comes before the mode: a mixed-mode entry feeds both
+  // into the same pair. The country step and the multiplier fill tables of
+  // their own; only the country multiplier needs the country step first.
   const bool country_step_ran = good && CountCountryAndCallArea(rs, profile);
   CountModeAsTransmitter(rs, good);
   if (good) CountRstMultiplier(rs, profile.rst_multiplier, country_step_ran);

@@ -1,3 +1,5 @@
+// The RST-and-exchange layout that ten contests share, read and tallied as the
+// row of the run's contest says.
 #ifndef QUORVEL_CABRILLO_RST_EXCHANGE_LAYOUT_H_
 #define QUORVEL_CABRILLO_RST_EXCHANGE_LAYOUT_H_
 

@@ -1,3 +1,5 @@
+// The Sweepstakes layout, with the full exchange sent and received, and its
+// precedent and check counters.
 #ifndef QUORVEL_CABRILLO_SWEEPSTAKES_LAYOUT_H_
 #define QUORVEL_CABRILLO_SWEEPSTAKES_LAYOUT_H_
 

@@ -1,3 +1,5 @@
+// Fixed-capacity texts, the form of every text of the run state: writers keep
+// what fits and say whether it all did.
 #ifndef QUORVEL_CORE_FIXED_TEXT_H_
 #define QUORVEL_CORE_FIXED_TEXT_H_
 

@@ -1,3 +1,5 @@
+// An index over the texts of a table's records: it finds a record faster and
+// gives what a scan of the table in record order gives.
 #ifndef QUORVEL_CORE_TEXT_INDEX_H_
 #define QUORVEL_CORE_TEXT_INDEX_H_
 

@@ -1,3 +1,5 @@
+// The run from start to end: banner, file names, the line loop over the log,
+// the report and the exit status.
 #ifndef QUORVEL_DRIVER_PROGRAM_DRIVER_H_
 #define QUORVEL_DRIVER_PROGRAM_DRIVER_H_
 

@@ -1,3 +1,5 @@
+// The start of every QSO: line (capacity, the first-QSO gate, the count and
+// the hand-over to the contest's layout) and the hour window of the log.
 #ifndef QUORVEL_DRIVER_QSO_RECORD_H_
 #define QUORVEL_DRIVER_QSO_RECORD_H_
 
