@@ -225,13 +225,14 @@ struct RunState {
   std::array<BandRow, kNameSlots> Nametotals{};  // row 0: country band totals
 
   // ---- country/country_file ----
-  std::array<countryprefix, kCtyRecords> ctytable{};  // entries in file order
+  std::array<countryprefix, kCtyRecords>
+      ctytable{};  // entries in file order, set by loadCountryFile
   TextIndex<kCtyIndexSlots> ctyexact{};    // text after any "=" -> record
   TextIndex<kCtyIndexSlots> ctypartial{};  // stored text -> record
   std::int32_t ctypfx{};  // fill cursor while loading, then the record that
                           // Findcountryprefix resolved (0-based)
-  std::int32_t numberofctydatcalls{};  // entries loaded
-  std::int32_t numberofctyprefixes{};  // countries read
+  std::int32_t numberofctydatcalls{};  // entries loaded by loadCountryFile
+  std::int32_t numberofctyprefixes{};  // countries read by loadCountryFile
   std::int32_t ctydatfound{};  // 1: loadCountryFile opened the file at the
                                // first-QSO gate
 

@@ -40,8 +40,9 @@ BusySpan FindBusySpan(const RunState& rs) {
 }  // namespace
 
 std::int32_t minuteToHhmm(std::int32_t x) {
-  if (x > 2879) x -= 2880;
-  if (x > 1439) x -= 1440;
+  constexpr auto kDay = static_cast<std::int32_t>(kMinutesPerDay);
+  if (x >= 2 * kDay) x -= 2 * kDay;
+  if (x >= kDay) x -= kDay;
   return (x / 60) * 100 + x % 60;
 }
 
