@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "core/run_state.h"
 #include "country/call_resolution.h"
 #include "country/country_file.h"
 #include "driver/program_driver.h"
-#include "driver/run_state.h"
 
 namespace quorvel {
 namespace {

@@ -10,7 +10,7 @@
 #include <random>
 #include <sstream>
 
-#include "driver/contest_profiles.h"
+#include "core/contest_table.h"
 #include "driver/qso_record.h"
 #include "stats/dupe_sheet.h"
 #include "stats/time_tallies.h"

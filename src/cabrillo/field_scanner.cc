@@ -1,25 +1,23 @@
 #include "cabrillo/field_scanner.h"
 
-#include <cctype>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <limits>
-
-#include "stats/time_tallies.h"
 
 namespace quorvel {
 namespace {
 
 constexpr std::int32_t kValueCap = std::numeric_limits<std::int32_t>::max();
-constexpr std::uint32_t kMinutesPerDay = 1440;
-constexpr std::uint32_t kTimeSlack =
-    2;  // minutes a contact may lie behind the one before
-
-bool IsLineEnd(char c) { return c == '\n' || c == '\0'; }
+// Minutes a contact may lie behind the one before on the same date.
+constexpr std::uint32_t kTimeSlack = 2;
 
 bool Stops(char c, StopAt stop) {
   return c == ' ' || IsLineEnd(c) || (stop == StopAt::kSpaceOrCr && c == '\r');
 }
+
+// Mode indexes 1 to 3 by the mode field's text.
+constexpr std::array<std::string_view, 4> kModeNames = {"", "CW", "PH", "RY"};
 
 // clang-format off
 struct BandEdge { std::int32_t above; std::int32_t upto; std::int32_t band; };
@@ -34,9 +32,32 @@ constexpr BandEdge kBandEdges[] = {
 };
 // clang-format on
 
-void WriteErrorTail(RunState& rs, const char* format, std::va_list args) {
+[[gnu::format(printf, 2, 0)]] void WriteErrorTail(RunState& rs,
+                                                  const char* format,
+                                                  std::va_list args) {
   std::vfprintf(rs.console, format, args);
   std::fprintf(rs.console, "%s", rs.cabrecord.c_str());
+}
+
+void WriteFirstPiece(RunState& rs, FirstPiece piece) {
+  if (piece == FirstPiece::kNamingContest) {
+    std::fprintf(rs.console, "\nProbable %s Cabrillo File format error ...\n",
+                 rs.contestname.c_str());
+  } else {
+    std::fprintf(rs.console, "\nProbable Cabrillo File format error ...\n");
+  }
+}
+
+// The report of a field whose first character failed its test; `format` was
+// checked at the call of expectField, its one %i takes the column.
+[[gnu::format(printf, 3, 0)]] Flow ReportField(RunState& rs, FirstPiece piece,
+                                               const char* format, ...) {
+  WriteFirstPiece(rs, piece);
+  std::va_list args;
+  va_start(args, format);
+  WriteErrorTail(rs, format, args);
+  va_end(args);
+  return Flow::kStopRun;
 }
 
 // The decision on the time field, after it was read: accepted, clamped to the
@@ -67,12 +88,7 @@ Flow ApplyTimeOrder(RunState& rs, std::uint32_t minute) {
 
 }  // namespace
 
-bool IsDigit(char c) {
-  return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-bool IsLetter(char c) {
-  return std::isalpha(static_cast<unsigned char>(c)) != 0;
-}
+bool IsLineEnd(char c) { return c == '\n' || c == '\0'; }
 
 char charAtCol(const RunState& rs) {
   return rs.cabrecord[static_cast<std::size_t>(rs.col)];
@@ -112,17 +128,7 @@ std::int32_t LeadingValue(std::string_view text) {
 }
 
 Flow reportFormatError(RunState& rs, const char* format, ...) {
-  std::fprintf(rs.console, "\nProbable Cabrillo File format error ...\n");
-  std::va_list args;
-  va_start(args, format);
-  WriteErrorTail(rs, format, args);
-  va_end(args);
-  return Flow::kStopRun;
-}
-
-Flow reportContestFormatError(RunState& rs, const char* format, ...) {
-  std::fprintf(rs.console, "\nProbable %s Cabrillo File format error ...\n",
-               rs.contestname.c_str());
+  WriteFirstPiece(rs, FirstPiece::kCommon);
   std::va_list args;
   va_start(args, format);
   WriteErrorTail(rs, format, args);
@@ -138,57 +144,56 @@ Flow reportTooLong(RunState& rs, const char* what, int pos, int capacity) {
       what, pos + 1, capacity);
 }
 
-Flow readTransmitterId(RunState& rs) {
+std::optional<Token> expectField(RunState& rs, FieldShape shape,
+                                 const char* format) {
   skipSpaces(rs);
-  const Token id = takeToken(rs, StopAt::kSpace);
-  if (id.text.empty()) return Flow::kNextLine;
-  if (Flow f = keepWhole(rs, rs.txxmtr, id, "transmitter id");
-      f != Flow::kNextLine) {
-    return f;
+  if (!shape.first(charAtCol(rs))) {
+    static_cast<void>(ReportField(rs, shape.piece, format, rs.col + 1));
+    return std::nullopt;
   }
-  noteTransmitter(rs, rs.txxmtr.view());
-  if (rs.notadupe != 0) countTransmitterQso(rs, rs.txxmtr.view());
-  return Flow::kNextLine;
+  switch (shape.take) {
+    case Take::kToSpace:
+      return takeToken(rs, StopAt::kSpace);
+    case Take::kToSpaceOrCr:
+      return takeToken(rs, StopAt::kSpaceOrCr);
+    case Take::kDigits:
+      return takeDigits(rs);
+  }
+  return takeDigits(rs);
 }
 
-Flow readCommonFields(RunState& rs) {
-  if (rs.cabrecordcut) {
-    return reportFormatError(
-        rs, "The following QSO: record is longer than %i characters.\n",
-        kRecordTextCap);
-  }
+namespace {
 
-  // Frequency in kHz. All its digits count, so that a longer number is not read
-  // as a shorter one in another band.
-  rs.col = 4;
-  skipSpaces(rs);
-  if (!IsDigit(charAtCol(rs))) {
-    return reportFormatError(
-        rs,
-        "Transmit frequency was expected in position %i of the following:\n",
-        rs.col + 1);
-  }
-  const Token freq = takeDigits(rs);
-  keepCut(rs.txfreq, freq);
-  rs.nfreq = LeadingValue(freq.text);
+// Frequency in kHz, and the band it lies in. All its digits count, so that a
+// longer number is not read as a shorter one in another band. A frequency
+// outside every band leaves the band of the previous contact.
+Flow ReadFrequency(RunState& rs) {
+  const std::optional<Token> freq = expectField(
+      rs, {IsDigit, Take::kDigits},
+      "Transmit frequency was expected in position %i of the following:\n");
+  if (!freq) return Flow::kStopRun;
+  keepCut(rs.txfreq, *freq);
+  rs.nfreq = LeadingValue(freq->text);
   for (const BandEdge& e : kBandEdges) {
     if (rs.nfreq > e.above && rs.nfreq <= e.upto) {
       rs.band = e.band;
       break;
     }
   }
-  // A frequency outside every band leaves the band of the previous contact.
+  return Flow::kNextLine;
+}
 
+// An unknown mode leaves the mode of the previous contact.
+void ReadMode(RunState& rs) {
   skipSpaces(rs);
   keepCut(rs.txmode, takeToken(rs, StopAt::kSpace));
-  if (rs.txmode == "CW") {
-    rs.mode = 1;
-  } else if (rs.txmode == "PH") {
-    rs.mode = 2;
-  } else if (rs.txmode == "RY") {
-    rs.mode = 3;
+  for (std::size_t m = 1; m < kModeNames.size(); ++m) {
+    if (rs.txmode == kModeNames[m]) rs.mode = static_cast<std::int32_t>(m);
   }
+}
 
+// The first contact's date is the reference of the time-order rule.
+Flow ReadDate(RunState& rs) {
   skipSpaces(rs);
   if (Flow f =
           keepWhole(rs, rs.txdate, takeToken(rs, StopAt::kSpace), "QSO date");
@@ -198,7 +203,12 @@ Flow readCommonFields(RunState& rs) {
   if (rs.timecompareswitch == 0) {
     static_cast<void>(rs.lasttxdate.assign(rs.txdate.view()));
   }
+  return Flow::kNextLine;
+}
 
+// HHMM as minutes of the day, hours times 60 plus minutes, under the
+// time-order rule.
+Flow ReadTime(RunState& rs) {
   skipSpaces(rs);
   const Token time = takeToken(rs, StopAt::kSpace);
   if (Flow f = keepWhole(rs, rs.txtime, time, "QSO TIME");
@@ -216,8 +226,23 @@ Flow readCommonFields(RunState& rs) {
         "QSO: record.\n",
         time.pos + 1);
   }
-  if (Flow f = ApplyTimeOrder(rs, minute); f != Flow::kNextLine) return f;
+  return ApplyTimeOrder(rs, minute);
+}
 
+}  // namespace
+
+Flow readCommonFields(RunState& rs) {
+  if (rs.cabrecordcut) {
+    return reportFormatError(
+        rs, "The following QSO: record is longer than %i characters.\n",
+        kRecordTextCap);
+  }
+  // The scan starts right after the tag.
+  rs.col = static_cast<std::int32_t>(cabqso.size());
+  if (Flow f = ReadFrequency(rs); f != Flow::kNextLine) return f;
+  ReadMode(rs);
+  if (Flow f = ReadDate(rs); f != Flow::kNextLine) return f;
+  if (Flow f = ReadTime(rs); f != Flow::kNextLine) return f;
   skipSpaces(rs);
   keepCut(rs.txcall, takeToken(rs, StopAt::kSpace));
   return Flow::kNextLine;

@@ -1,10 +1,14 @@
+// The scanning steps every QSO: layout reads its fields with, the report of a
+// malformed line, and the fields common to all layouts.
 #ifndef QUORVEL_CABRILLO_FIELD_SCANNER_H_
 #define QUORVEL_CABRILLO_FIELD_SCANNER_H_
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
-#include "driver/run_state.h"
+#include "core/char_class.h"
+#include "core/run_state.h"
 
 namespace quorvel {
 
@@ -18,6 +22,9 @@ struct Token {
   int pos;
 };
 
+// The line end as the steps see it: the line feed or the end of the text.
+bool IsLineEnd(char c);
+
 // Advances col over spaces (only the space character).
 void skipSpaces(RunState& rs);
 
@@ -30,9 +37,6 @@ Token takeDigits(RunState& rs);
 // The character at col; '\0' at the end of the text.
 char charAtCol(const RunState& rs);
 
-bool IsDigit(char c);
-bool IsLetter(char c);
-
 // The value of the leading decimal digits of `text` (0 when there are none);
 // larger values stay at the largest 32-bit value.
 std::int32_t LeadingValue(std::string_view text);
@@ -43,10 +47,25 @@ std::int32_t LeadingValue(std::string_view text);
 [[gnu::format(printf, 2, 3)]] Flow reportFormatError(RunState& rs,
                                                      const char* format, ...);
 
-// The same with the contest's name in the first piece (the received RST).
-[[gnu::format(printf, 2, 3)]] Flow reportContestFormatError(RunState& rs,
-                                                            const char* format,
-                                                            ...);
+// How a field is taken once its first character passed its test.
+enum class Take { kToSpace, kToSpaceOrCr, kDigits };
+
+// The report's first piece: the common one, or the one naming the contest.
+enum class FirstPiece { kCommon, kNamingContest };
+
+// A field that must begin with a character of a class.
+struct FieldShape {
+  bool (*first)(char c);  // the test of its first character
+  Take take;
+  FirstPiece piece = FirstPiece::kCommon;
+};
+
+// Skips the blanks before a field, tests its first character and takes the
+// field. A first character that fails the test stops the run with the report:
+// `format` names the field and has one %i, the character's 1-based column.
+// Empty when the run stopped.
+[[gnu::format(printf, 3, 0)]] std::optional<Token> expectField(
+    RunState& rs, FieldShape shape, const char* format);
 
 // Stores a token into a field that a tally reads. A token longer than the field
 // would become another value if cut, so the line is refused instead (kStopRun);
@@ -62,6 +81,29 @@ void keepCut(FixedText<N>& field, Token t) {
   static_cast<void>(field.assign(t.text));
 }
 
+// expectField, then keepCut into `field`.
+template <std::size_t N>
+[[gnu::format(printf, 4, 0)]] Flow readField(RunState& rs, FixedText<N>& field,
+                                             FieldShape shape,
+                                             const char* format) {
+  const std::optional<Token> t = expectField(rs, shape, format);
+  if (!t) return Flow::kStopRun;
+  keepCut(field, *t);
+  return Flow::kNextLine;
+}
+
+// expectField, then keepWhole into `field`.
+template <std::size_t N>
+[[gnu::format(printf, 5, 0)]] Flow readWholeField(RunState& rs,
+                                                  FixedText<N>& field,
+                                                  FieldShape shape,
+                                                  const char* what,
+                                                  const char* format) {
+  const std::optional<Token> t = expectField(rs, shape, format);
+  if (!t) return Flow::kStopRun;
+  return keepWhole(rs, field, *t, what);
+}
+
 Flow reportTooLong(RunState& rs, const char* what, int pos, int capacity);
 
 template <std::size_t N>
@@ -72,11 +114,6 @@ Flow keepWhole(RunState& rs, FixedText<N>& field, Token t, const char* what) {
   }
   return Flow::kNextLine;
 }
-
-// Reads a multi-two log's transmitter id at the current column: the id is
-// learned, and the contact counted for it when it is not a dupe. A line that
-// ends where the id stands is counted for no transmitter.
-Flow readTransmitterId(RunState& rs);
 
 // Reads frequency, mode, date, time and sent call of the current QSO: line and
 // sets band, mode and the contact's minute of the day under the time-order

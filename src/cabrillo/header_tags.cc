@@ -1,8 +1,10 @@
 #include "cabrillo/header_tags.h"
 
-#include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <string_view>
+
+#include "core/char_class.h"
 
 namespace quorvel {
 namespace {
@@ -32,59 +34,97 @@ void CopyValue(const RunState& rs, int pos, FixedText<N>& field) {
     ++i;
   field.clear();
   for (; i < line.size() && line[i] != '\r' && line[i] != '\n'; ++i) {
-    const char c =
-        static_cast<char>(std::toupper(static_cast<unsigned char>(line[i])));
-    if (!field.push_back(c)) break;
+    if (!field.push_back(UpperCase(line[i]))) break;
   }
 }
+
+// Echoes a header value to the report, then to the console.
+[[gnu::format(printf, 2, 3)]] void Echo(const RunState& rs, const char* format,
+                                        ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::va_list again;
+  va_copy(again, args);
+  std::vfprintf(rs.outfile, format, args);
+  std::vfprintf(rs.console, format, again);
+  va_end(again);
+  va_end(args);
+}
+
+void ReadContest(RunState& rs, int pos) {
+  CopyValue(rs, pos, rs.contestname);
+  Echo(rs, "\nCONTEST: %s", rs.contestname.c_str());
+}
+
+void ReadCategoryOperator(RunState& rs, int pos) {
+  CopyValue(rs, pos, rs.category);
+  rs.cabversion = 3;
+  if (BeginsWith(rs.category.view(), "SINGLE-OP")) rs.singleop = 1;
+  if (BeginsWith(rs.category.view(), "MULTI-OP")) rs.singleop = 0;
+  Echo(rs, "\nCATEGORY-OPERATOR: %s", rs.category.c_str());
+}
+
+void ReadCategoryTransmitter(RunState& rs, int pos) {
+  CopyValue(rs, pos, rs.categoryTx);
+  rs.cabversion = 3;
+  if (BeginsWith(rs.categoryTx.view(), "TWO")) rs.multi2 = 1;
+  Echo(rs, "\nCATEGORY-TRANSMITTER: %s", rs.categoryTx.c_str());
+}
+
+// A version-3 log describes itself with the split tags; its CATEGORY: line is
+// passed over completely.
+void ReadCategory(RunState& rs, int pos) {
+  if (rs.cabversion == 3) return;
+  CopyValue(rs, pos, rs.category);
+  if (BeginsWith(rs.category.view(), "SINGLE-OP")) rs.singleop = 1;
+  if (BeginsWith(rs.category.view(), "MULTI-TWO")) rs.multi2 = 1;
+  Echo(rs, "\nCATEGORY: %s", rs.category.c_str());
+}
+
+// The log's own section is never echoed; only DX, exactly, sets the flag.
+void ReadSection(RunState& rs, int pos) {
+  CopyValue(rs, pos, rs.buffer);
+  if (rs.buffer == cabdx) rs.arrlsectionisdx = 1;
+}
+
+void ReadCallsign(RunState& rs, int pos) {
+  CopyValue(rs, pos, rs.callsign);
+  Echo(rs, "\nCALLSIGN: %s", rs.callsign.c_str());
+}
+
+void ReadOperators(RunState& rs, int pos) {
+  CopyValue(rs, pos, rs.operators);
+  Echo(rs, "\nOPERATORS: %s", rs.operators.c_str());
+}
+
+struct TagReader {
+  std::string_view tag;
+  void (*read)(RunState& rs, int value_pos);
+};
+
+// clang-format off
+constexpr TagReader kTagReaders[] = {
+  // tag                      reader
+  {cabcontest,                ReadContest},
+  {cab3categoryoperator,      ReadCategoryOperator},
+  {cab3categorytransmitter,   ReadCategoryTransmitter},
+  {cabcategory,               ReadCategory},
+  {cabsection,                ReadSection},
+  {cabcallsign,               ReadCallsign},
+  {caboperators,              ReadOperators},
+};
+// clang-format on
 
 }  // namespace
 
 bool readHeaderTag(RunState& rs, int value_pos) {
-  const std::string_view tag = rs.thiscabheader.view();
-  if (tag == cabcontest) {
-    CopyValue(rs, value_pos, rs.contestname);
-    std::fprintf(rs.outfile, "\nCONTEST: %s", rs.contestname.c_str());
-    std::fprintf(rs.console, "\nCONTEST: %s", rs.contestname.c_str());
-  } else if (tag == cab3categoryoperator) {
-    CopyValue(rs, value_pos, rs.category);
-    rs.cabversion = 3;
-    if (BeginsWith(rs.category.view(), "SINGLE-OP")) rs.singleop = 1;
-    if (BeginsWith(rs.category.view(), "MULTI-OP")) rs.singleop = 0;
-    std::fprintf(rs.outfile, "\nCATEGORY-OPERATOR: %s", rs.category.c_str());
-    std::fprintf(rs.console, "\nCATEGORY-OPERATOR: %s", rs.category.c_str());
-  } else if (tag == cab3categorytransmitter) {
-    CopyValue(rs, value_pos, rs.categoryTx);
-    rs.cabversion = 3;
-    if (BeginsWith(rs.categoryTx.view(), "TWO")) rs.multi2 = 1;
-    std::fprintf(rs.outfile, "\nCATEGORY-TRANSMITTER: %s",
-                 rs.categoryTx.c_str());
-    std::fprintf(rs.console, "\nCATEGORY-TRANSMITTER: %s",
-                 rs.categoryTx.c_str());
-  } else if (tag == cabcategory) {
-    // A version-3 log describes itself with the split tags; its CATEGORY: line
-    // is passed over completely.
-    if (rs.cabversion == 3) return true;
-    CopyValue(rs, value_pos, rs.category);
-    if (BeginsWith(rs.category.view(), "SINGLE-OP")) rs.singleop = 1;
-    if (BeginsWith(rs.category.view(), "MULTI-TWO")) rs.multi2 = 1;
-    std::fprintf(rs.outfile, "\nCATEGORY: %s", rs.category.c_str());
-    std::fprintf(rs.console, "\nCATEGORY: %s", rs.category.c_str());
-  } else if (tag == cabsection) {
-    CopyValue(rs, value_pos, rs.buffer);
-    if (rs.buffer == cabdx) rs.arrlsectionisdx = 1;
-  } else if (tag == cabcallsign) {
-    CopyValue(rs, value_pos, rs.callsign);
-    std::fprintf(rs.outfile, "\nCALLSIGN: %s", rs.callsign.c_str());
-    std::fprintf(rs.console, "\nCALLSIGN: %s", rs.callsign.c_str());
-  } else if (tag == caboperators) {
-    CopyValue(rs, value_pos, rs.operators);
-    std::fprintf(rs.outfile, "\nOPERATORS: %s", rs.operators.c_str());
-    std::fprintf(rs.console, "\nOPERATORS: %s", rs.operators.c_str());
-  } else {
-    return false;
+  for (const TagReader& reader : kTagReaders) {
+    if (rs.thiscabheader == reader.tag) {
+      reader.read(rs, value_pos);
+      return true;
+    }
   }
-  return true;
+  return false;
 }
 
 }  // namespace quorvel

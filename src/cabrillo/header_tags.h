@@ -1,7 +1,9 @@
+// The header tags the program uses (the contest, the category tags, the log's
+// section, call and operators): stored, turned into the log's flags, echoed.
 #ifndef QUORVEL_CABRILLO_HEADER_TAGS_H_
 #define QUORVEL_CABRILLO_HEADER_TAGS_H_
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace quorvel {
 

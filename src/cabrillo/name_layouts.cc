@@ -1,30 +1,25 @@
 #include "cabrillo/name_layouts.h"
 
 #include "cabrillo/field_scanner.h"
+#include "cabrillo/transmitter_id.h"
 #include "country/call_resolution.h"
 #include "stats/dupe_sheet.h"
 #include "stats/keyed_tallies.h"
-#include "stats/time_tallies.h"
 
 namespace quorvel {
 namespace {
 
 constexpr std::string_view cabdx = "DX";
 
-bool EndsLine(char c) { return c == '\r' || c == '\n' || c == '\0'; }
-
+// Field Day categories need only be 7-bit characters; the line end is one.
 bool IsSevenBit(char c) { return static_cast<unsigned char>(c) <= 127; }
 
+bool IsNotLineEnd(char c) { return !IsLineEnd(c); }
+
 Flow TakeSentName(RunState& rs) {
-  skipSpaces(rs);
-  if (!IsLetter(charAtCol(rs))) {
-    return reportFormatError(rs,
-                             "Transmitted name was expected in position %i of "
-                             "the following QSO: record.\n",
-                             rs.col + 1);
-  }
-  keepCut(rs.txname, takeToken(rs, StopAt::kSpace));
-  return Flow::kNextLine;
+  return readField(rs, rs.txname, {IsLetter, Take::kToSpace},
+                   "Transmitted name was expected in position %i of the "
+                   "following QSO: record.\n");
 }
 
 Flow TakeReceivedCall(RunState& rs) {
@@ -34,18 +29,44 @@ Flow TakeReceivedCall(RunState& rs) {
 }
 
 Flow TakeReceivedName(RunState& rs) {
-  skipSpaces(rs);
-  if (!IsLetter(charAtCol(rs))) {
-    return reportFormatError(rs,
-                             "Received name was expected in position %i of the "
-                             "following QSO: record.\n",
-                             rs.col + 1);
-  }
-  return keepWhole(rs, rs.rxname, takeToken(rs, StopAt::kSpaceOrCr),
-                   "received name");
+  return readWholeField(rs, rs.rxname, {IsLetter, Take::kToSpaceOrCr},
+                        "received name",
+                        "Received name was expected in position %i of the "
+                        "following QSO: record.\n");
 }
 
 void SetDx(RunState& rs) { static_cast<void>(rs.rxqth.assign(cabdx)); }
+
+// A station outside the U.S. and Canada sends no location, or 0 or 1: its
+// location is DX.
+Flow TakeNaqpLocation(RunState& rs) {
+  skipSpaces(rs);
+  const Token qth = takeToken(rs, StopAt::kSpaceOrCr);
+  if (qth.text.empty() || qth.text[0] == '0' || qth.text[0] == '1') {
+    SetDx(rs);
+    return Flow::kNextLine;
+  }
+  return keepWhole(rs, rs.rxqth, qth, "received location");
+}
+
+// No location is DX. Here a carriage return is an ordinary character of the
+// location, and one that begins it makes it DX.
+Flow TakeSprintLocation(RunState& rs) {
+  skipSpaces(rs);
+  const Token qth = takeToken(rs, StopAt::kSpace);
+  if (qth.text.empty() || qth.text[0] == '\r') {
+    SetDx(rs);
+    return Flow::kNextLine;
+  }
+  return keepWhole(rs, rs.rxqth, qth, "received location");
+}
+
+// A good contact counts its call area, its name and its location.
+void CountNameAndLocation(RunState& rs) {
+  countCallArea(rs);
+  countName(rs, rs.rxname.view());
+  countMultiplier(rs, rs.rxqth.view());
+}
 
 }  // namespace
 
@@ -55,108 +76,64 @@ Flow readNaqpQso(RunState& rs) {
   keepCut(rs.txqth, takeToken(rs, StopAt::kSpace));
   if (Flow f = TakeReceivedCall(rs); f != Flow::kNextLine) return f;
   if (Flow f = TakeReceivedName(rs); f != Flow::kNextLine) return f;
+  if (Flow f = TakeNaqpLocation(rs); f != Flow::kNextLine) return f;
 
-  // A station outside the U.S. and Canada sends no location, or 0 or 1.
-  if (EndsLine(charAtCol(rs))) {
-    SetDx(rs);
-  } else {
-    skipSpaces(rs);
-    const Token qth = takeToken(rs, StopAt::kSpaceOrCr);
-    if (qth.text.empty() || qth.text[0] == '0' || qth.text[0] == '1') {
-      SetDx(rs);
-    } else if (Flow f = keepWhole(rs, rs.rxqth, qth, "received location");
-               f != Flow::kNextLine) {
-      return f;
-    }
-  }
-
-  UpdateDupesheet(rs);  // rxqthDX
+  UpdateDupesheet(rs);
   if (rs.multi2 != 0) {
     if (Flow f = readTransmitterId(rs); f != Flow::kNextLine) return f;
   }
-  if (rs.notadupe == 0) return Flow::kNextLine;
-  countCallArea(rs);
-  countName(rs, rs.rxname.view());       // FindNAQPname
-  countMultiplier(rs, rs.rxqth.view());  // FindNAQPqth
+  if (rs.notadupe != 0) CountNameAndLocation(rs);
   return Flow::kNextLine;
 }
 
 Flow readSprintQso(RunState& rs) {
-  skipSpaces(rs);
-  if (!IsDigit(charAtCol(rs))) {
-    return reportFormatError(rs,
-                             "Transmitted QSO number was expected in position "
-                             "%i of the following QSO: record.\n",
-                             rs.col + 1);
+  if (Flow f = readField(rs, rs.txnr, {IsDigit, Take::kDigits},
+                         "Transmitted QSO number was expected in position %i "
+                         "of the following QSO: record.\n");
+      f != Flow::kNextLine) {
+    return f;
   }
-  keepCut(rs.txnr, takeDigits(rs));
   if (Flow f = TakeSentName(rs); f != Flow::kNextLine) return f;
   skipSpaces(rs);
   keepCut(rs.txqth, takeToken(rs, StopAt::kSpace));
   if (Flow f = TakeReceivedCall(rs); f != Flow::kNextLine) return f;
-  skipSpaces(rs);
-  if (!IsDigit(charAtCol(rs))) {
-    return reportFormatError(rs,
-                             "Received QSO number was expected in position %i "
-                             "of the following QSO: record.\n",
-                             rs.col + 1);
+  if (Flow f = readField(rs, rs.rxnr, {IsDigit, Take::kDigits},
+                         "Received QSO number was expected in position %i of "
+                         "the following QSO: record.\n");
+      f != Flow::kNextLine) {
+    return f;
   }
-  keepCut(rs.rxnr, takeDigits(rs));
   if (Flow f = TakeReceivedName(rs); f != Flow::kNextLine) return f;
+  if (Flow f = TakeSprintLocation(rs); f != Flow::kNextLine) return f;
 
-  if (EndsLine(charAtCol(rs))) {
-    SetDx(rs);
-  } else {
-    skipSpaces(rs);
-    // Here a carriage return is an ordinary character of the location.
-    const Token qth = takeToken(rs, StopAt::kSpace);
-    if (qth.text.empty() || qth.text[0] == '\r') {
-      SetDx(rs);
-    } else if (Flow f = keepWhole(rs, rs.rxqth, qth, "received location");
-               f != Flow::kNextLine) {
-      return f;
-    }
-  }
-
-  UpdateDupesheet(rs);  // SprintrxqthDX
-  if (rs.notadupe == 0) return Flow::kNextLine;
-  countCallArea(rs);
-  countName(rs, rs.rxname.view());       // Findsprintname
-  countMultiplier(rs, rs.rxqth.view());  // FindNAsprintqth
+  UpdateDupesheet(rs);
+  if (rs.notadupe != 0) CountNameAndLocation(rs);
   return Flow::kNextLine;
 }
 
 Flow readFieldDayQso(RunState& rs) {
-  skipSpaces(rs);
-  if (!IsSevenBit(charAtCol(rs))) {
-    return reportFormatError(rs,
-                             "Transmitted category was expected in position %i "
-                             "of the following QSO: record.\n",
-                             rs.col + 1);
+  if (Flow f = readField(rs, rs.txname, {IsSevenBit, Take::kToSpace},
+                         "Transmitted category was expected in position %i "
+                         "of the following QSO: record.\n");
+      f != Flow::kNextLine) {
+    return f;
   }
-  keepCut(rs.txname, takeToken(rs, StopAt::kSpace));
   skipSpaces(rs);
   keepCut(rs.txqth, takeToken(rs, StopAt::kSpace));
   if (Flow f = TakeReceivedCall(rs); f != Flow::kNextLine) return f;
-  skipSpaces(rs);
-  if (!IsSevenBit(charAtCol(rs))) {
-    return reportFormatError(rs,
-                             "Received category was expected in position %i of "
-                             "the following QSO: record.\n",
-                             rs.col + 1);
+  // The received category is read and tested only.
+  if (Flow f = readField(rs, rs.rxname, {IsSevenBit, Take::kToSpace},
+                         "Received category was expected in position %i of "
+                         "the following QSO: record.\n");
+      f != Flow::kNextLine) {
+    return f;
   }
-  keepCut(rs.rxname, takeToken(rs, StopAt::kSpace));  // read and tested only
-  skipSpaces(rs);
-  const Token section = takeToken(rs, StopAt::kSpace);
-  if (section.text.empty()) {
-    // The section is the multiplier: a line without it is not counted under an
-    // earlier line's section.
-    return reportFormatError(rs,
-                             "Received section was expected in position %i of "
-                             "the following QSO: record.\n",
-                             rs.col + 1);
-  }
-  if (Flow f = keepWhole(rs, rs.rxqth, section, "received section");
+  // The section is the multiplier: a line without it is not counted under an
+  // earlier line's section.
+  if (Flow f = readWholeField(rs, rs.rxqth, {IsNotLineEnd, Take::kToSpace},
+                              "received section",
+                              "Received section was expected in position %i "
+                              "of the following QSO: record.\n");
       f != Flow::kNextLine) {
     return f;
   }
@@ -164,7 +141,7 @@ Flow readFieldDayQso(RunState& rs) {
   UpdateDupesheet(rs);
   if (rs.notadupe == 0) return Flow::kNextLine;
   countCallArea(rs);
-  countMultiplier(rs, rs.rxqth.view());  // FindFDqth
+  countMultiplier(rs, rs.rxqth.view());
   return Flow::kNextLine;
 }
 

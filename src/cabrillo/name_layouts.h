@@ -1,18 +1,23 @@
+// The three layouts that exchange a name or category and a location or
+// section instead of an RST, each read and tallied for good contacts.
 #ifndef QUORVEL_CABRILLO_NAME_LAYOUTS_H_
 #define QUORVEL_CABRILLO_NAME_LAYOUTS_H_
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace quorvel {
 
-// NAQP: sent name and location, received call, name and location (DX when
-// absent), and the transmitter id of multi-two logs.
+// Sent name and location, received call, name and location (DX when absent),
+// and the transmitter id of multi-two logs. A good contact counts its call
+// area, its name and its location.
 Flow readNaqpQso(RunState& rs);
 
-// NA-SPRINT: serial numbers, names and locations.
+// Serial number, name and location, sent and received, without a transmitter
+// id; counted as above.
 Flow readSprintQso(RunState& rs);
 
-// FIELD-DAY: categories and sections; the section is the multiplier.
+// Category and section, sent and received; a good contact counts its call
+// area and its section, the multiplier.
 Flow readFieldDayQso(RunState& rs);
 
 }  // namespace quorvel

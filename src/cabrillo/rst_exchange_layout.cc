@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cabrillo/field_scanner.h"
+#include "cabrillo/transmitter_id.h"
 #include "country/call_resolution.h"
 #include "stats/dupe_sheet.h"
 #include "stats/keyed_tallies.h"
@@ -14,23 +15,6 @@ namespace {
 
 constexpr std::int32_t kRyMode = 3;
 
-bool Is(const RunState& rs, Contest c) { return rs.contest == c; }
-
-bool UsesCountryBlock(Contest c) {
-  switch (c) {
-    case Contest::kArrlDx:
-    case Contest::kArrlRtty:
-    case Contest::kCqWw:
-    case Contest::kCaQsoParty:
-    case Contest::kArrl160:
-    case Contest::kArrl10:
-    case Contest::kCq160:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool AllDigits(std::string_view text) {
   for (char c : text) {
     if (!IsDigit(c)) return false;
@@ -38,131 +22,147 @@ bool AllDigits(std::string_view text) {
   return true;
 }
 
-// The extra field of CQ-WW RTTY lines after each exchange, passed over.
+// The extra field of RY lines after each exchange, passed over.
 void PassOverField(RunState& rs) {
   skipSpaces(rs);
   static_cast<void>(takeToken(rs, StopAt::kSpace));
 }
 
-Flow ReadFields(RunState& rs) {
-  const bool ry_fields = Is(rs, Contest::kCqWw) && rs.mode == kRyMode;
-
-  skipSpaces(rs);
-  if (!IsDigit(charAtCol(rs))) {
-    return reportFormatError(rs,
-                             "Transmitted RST number was expected in position "
-                             "%i of the following QSO: "
-                             "record.\n",
-                             rs.col + 1);
+// Sent RST and exchange, kept as far as they fit.
+Flow ReadSentFields(RunState& rs, bool ry_fields) {
+  if (Flow f = readField(rs, rs.txrst, {IsDigit, Take::kToSpace},
+                         "Transmitted RST number was expected in position %i "
+                         "of the following QSO: record.\n");
+      f != Flow::kNextLine) {
+    return f;
   }
-  keepCut(rs.txrst, takeToken(rs, StopAt::kSpace));
-
   skipSpaces(rs);
   keepCut(rs.txexch, takeToken(rs, StopAt::kSpace));
   if (ry_fields) PassOverField(rs);
+  return Flow::kNextLine;
+}
 
+// A missing exchange is noted in the report, for dupes too, and counts as 00.
+Flow ReadReceivedExchange(RunState& rs) {
+  skipSpaces(rs);
+  const Token exch = takeToken(rs, StopAt::kSpace);
+  if (!exch.text.empty()) {
+    return keepWhole(rs, rs.rxexch, exch, "received exchange");
+  }
+  std::fprintf(rs.outfile, "\n-->Exchange missing from the following line:\n%s",
+               rs.cabrecord.c_str());
+  static_cast<void>(rs.rxexch.assign("00"));
+  return Flow::kNextLine;
+}
+
+// A one-digit zone gets its leading zero: zone 5 is counted as 05.
+void PadZone(RunState& rs) {
+  if (rs.rxexch.size() != 1 || !IsDigit(rs.rxexch[0])) return;
+  const char zone = rs.rxexch[0];
+  rs.rxexch.clear();
+  static_cast<void>(rs.rxexch.push_back('0'));
+  static_cast<void>(rs.rxexch.push_back(zone));
+}
+
+// Received call, RST and exchange.
+Flow ReadReceivedFields(RunState& rs, const ContestProfile& profile,
+                        bool ry_fields) {
   skipSpaces(rs);
   if (Flow f = keepWhole(rs, rs.rxcall, takeToken(rs, StopAt::kSpace),
                          "received callsign");
       f != Flow::kNextLine) {
     return f;
   }
-
-  skipSpaces(rs);
-  if (!IsDigit(charAtCol(rs))) {
-    return reportContestFormatError(
-        rs,
-        "Received RST number was expected in position %i of the following QSO: "
-        "record.\n",
-        rs.col + 1);
-  }
-  keepCut(rs.rxrst, takeToken(rs, StopAt::kSpace));
-
-  skipSpaces(rs);
-  const Token exch = takeToken(rs, StopAt::kSpace);
-  if (exch.text.empty()) {
-    std::fprintf(rs.outfile,
-                 "\n-->Exchange missing from the following line:\n%s",
-                 rs.cabrecord.c_str());
-    static_cast<void>(rs.rxexch.assign("00"));
-  } else if (Flow f = keepWhole(rs, rs.rxexch, exch, "received exchange");
-             f != Flow::kNextLine) {
+  if (Flow f = readField(
+          rs, rs.rxrst, {IsDigit, Take::kToSpace, FirstPiece::kNamingContest},
+          "Received RST number was expected in position %i of the following "
+          "QSO: record.\n");
+      f != Flow::kNextLine) {
     return f;
   }
-  if ((Is(rs, Contest::kCqWw) || Is(rs, Contest::kCq160) ||
-       Is(rs, Contest::kIaruHf)) &&
-      rs.rxexch.size() == 1 && IsDigit(rs.rxexch[0])) {
-    const char zone = rs.rxexch[0];
-    rs.rxexch.clear();
-    static_cast<void>(rs.rxexch.push_back('0'));
-    static_cast<void>(rs.rxexch.push_back(zone));
-  }
+  if (Flow f = ReadReceivedExchange(rs); f != Flow::kNextLine) return f;
+  if (profile.pad_zone) PadZone(rs);
   if (ry_fields) PassOverField(rs);
   return Flow::kNextLine;
+}
+
+// Counts the multiplier of a good contact by the contest's source; the
+// country's main prefix exists only when the country step ran.
+void CountRstMultiplier(RunState& rs, RstMultiplier source,
+                        bool country_step_ran) {
+  switch (source) {
+    case RstMultiplier::kNone:
+      return;
+    case RstMultiplier::kCqZone:
+    case RstMultiplier::kTopBandLocation:
+    case RstMultiplier::kIaruExchange:
+      countMultiplier(rs, rs.rxexch.view());
+      return;
+    case RstMultiplier::kDxStateOrCountry:
+      if (rs.arrlsectionisdx != 0) {
+        countMultiplier(rs, rs.rxexch.view());
+      } else {
+        // Without the country file no country was found and the key is empty.
+        countMultiplier(rs, country_step_ran
+                                ? CurrentCountry(rs).ctyprefix.view()
+                                : std::string_view());
+      }
+      return;
+    case RstMultiplier::kStateOrProvince:
+      static_cast<void>(rs.stprov.assign(
+          AllDigits(rs.rxexch.view()) ? "-DX-" : rs.rxexch.view()));
+      countMultiplier(rs, rs.stprov.view());
+      return;
+  }
+}
+
+// The country step for a good contact of a country-file contest with the file
+// loaded; false when it did not run. The call area is counted here, or alone
+// when the step did not run: once per good contact either way.
+bool CountCountryAndCallArea(RunState& rs, const ContestProfile& profile) {
+  if (!profile.country_file || rs.ctydatfound == 0) {
+    countCallArea(rs);
+    return false;
+  }
+  getRxCallPfx(rs);
+  Findcountryprefix(rs);
+  countCountry(rs);
+  updateContTotals(rs);
+  countCallArea(rs);
+  return true;
+}
+
+// Mixed-mode entries get their per-mode tables through the transmitter
+// tallies; every contact teaches its mode, a good one is also counted.
+void CountModeAsTransmitter(RunState& rs, bool good) {
+  if (rs.category.view().find("MIXED") == std::string_view::npos) return;
+  noteTransmitter(rs, rs.txmode.view());
+  if (good) countTransmitterQso(rs, rs.txmode.view());
 }
 
 }  // namespace
 
 Flow readRstExchangeQso(RunState& rs) {
-  if (Flow f = ReadFields(rs); f != Flow::kNextLine) return f;
+  const ContestProfile& profile = ProfileOf(rs.contest);
+  // RY lines of some contests carry one more field after each exchange.
+  const bool ry_fields = profile.ry_fields && rs.mode == kRyMode;
+  if (Flow f = ReadSentFields(rs, ry_fields); f != Flow::kNextLine) return f;
+  if (Flow f = ReadReceivedFields(rs, profile, ry_fields);
+      f != Flow::kNextLine) {
+    return f;
+  }
 
   UpdateDupesheet(rs);
   const bool good = rs.notadupe != 0;
-
   if (good && rs.multi2 != 0) {
     if (Flow f = readTransmitterId(rs); f != Flow::kNextLine) return f;
   }
-
-  if (good && (Is(rs, Contest::kCqWw) || Is(rs, Contest::kCaQsoParty))) {
-    countMultiplier(rs, rs.rxexch.view());  // Findcqzone
-  }
-
-  // Country block; the call area is counted here, or in the next step when the
-  // block did not run, so once per good contact either way.
-  const bool country_block =
-      good && UsesCountryBlock(rs.contest) && rs.ctydatfound != 0;
-  if (country_block) {
-    getRxCallPfx(rs);
-    Findcountryprefix(rs);
-    countCountry(rs);  // Findcountrymult
-    updateContTotals(rs);
-    countCallArea(rs);
-  }
-
-  if (good) {
-    if (Is(rs, Contest::kCq160) || Is(rs, Contest::kArrl160)) {
-      countMultiplier(rs, rs.rxexch.view());  // Findtopbandqth
-    }
-    if (!country_block) countCallArea(rs);
-  }
-
-  if (good && Is(rs, Contest::kIaruHf)) {
-    countMultiplier(rs, rs.rxexch.view());  // Findiarumult
-  }
-
-  // Mixed-mode entries get their per-mode tables through the transmitter
-  // tallies.
-  if (rs.category.view().find("MIXED") != std::string_view::npos) {
-    noteTransmitter(rs, rs.txmode.view());
-    if (good) countTransmitterQso(rs, rs.txmode.view());
-  }
-
-  if (good && Is(rs, Contest::kArrlDx)) {
-    if (rs.arrlsectionisdx != 0) {
-      countMultiplier(rs, rs.rxexch.view());  // Finddxstate
-    } else {
-      // Findcountrymult2; without the country file no country was found and the
-      // key is empty.
-      countMultiplier(rs, country_block ? CurrentCountry(rs).ctyprefix.view()
-                                        : std::string_view());
-    }
-  }
-
-  if (good && (Is(rs, Contest::kArrlRtty) || Is(rs, Contest::kArrl10))) {
-    static_cast<void>(rs.stprov.assign(
-        AllDigits(rs.rxexch.view()) ? "-DX-" : rs.rxexch.view()));
-    countMultiplier(rs, rs.stprov.view());
-  }
+  // The transmitter id comes before the mode: a mixed-mode entry feeds both
+  // into the same pair. The country step and the multiplier fill tables of
+  // their own; only the country multiplier needs the country step first.
+  const bool country_step_ran = good && CountCountryAndCallArea(rs, profile);
+  CountModeAsTransmitter(rs, good);
+  if (good) CountRstMultiplier(rs, profile.rst_multiplier, country_step_ran);
   return Flow::kNextLine;
 }
 

@@ -1,7 +1,9 @@
+// The RST-and-exchange layout that ten contests share, read and tallied as the
+// row of the run's contest says.
 #ifndef QUORVEL_CABRILLO_RST_EXCHANGE_LAYOUT_H_
 #define QUORVEL_CABRILLO_RST_EXCHANGE_LAYOUT_H_
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace quorvel {
 

@@ -1,6 +1,5 @@
 #include "cabrillo/sweepstakes_layout.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "cabrillo/field_scanner.h"
@@ -11,103 +10,72 @@
 namespace quorvel {
 namespace {
 
-Flow ReadFields(RunState& rs) {
-  skipSpaces(rs);
-  if (!IsDigit(charAtCol(rs))) {
-    return reportFormatError(rs,
-                             "Transmit qso number was expected in position %i "
-                             "of the following QSO: record.\n",
-                             rs.col + 1);
-  }
-  keepCut(rs.txnr, takeDigits(rs));
+constexpr FieldShape kNumber = {IsDigit, Take::kDigits};
+constexpr FieldShape kWord = {IsLetter, Take::kToSpace};
 
-  skipSpaces(rs);
-  if (!IsLetter(charAtCol(rs))) {
-    return reportFormatError(
-        rs,
-        "Precedent was expected in position %i of the following QSO: record.\n",
-        rs.col + 1);
-  }
-  keepCut(rs.txprecedent, takeToken(rs, StopAt::kSpace));
-
-  skipSpaces(rs);
-  if (!IsDigit(charAtCol(rs))) {
-    return reportFormatError(
-        rs,
-        "SS Check was expected in position %i of the following QSO: record.\n",
-        rs.col + 1);
-  }
-  keepCut(rs.txcheck, takeDigits(rs));
-
-  skipSpaces(rs);
-  if (!IsLetter(charAtCol(rs))) {
-    return reportFormatError(rs,
-                             "SS Section name was expected in position %i of "
-                             "the following QSO: record.\n",
-                             rs.col + 1);
-  }
-  keepCut(rs.txsection, takeToken(rs, StopAt::kSpace));
-
-  skipSpaces(rs);
-  if (!IsDigit(charAtCol(rs)) && !IsLetter(charAtCol(rs))) {
-    return reportFormatError(rs,
-                             "A received callsign was expected in position %i "
-                             "of the following QSO: record.\n",
-                             rs.col + 1);
-  }
-  if (Flow f = keepWhole(rs, rs.rxcall, takeToken(rs, StopAt::kSpace),
-                         "received callsign");
+// The sent serial number, precedent, check and section.
+Flow ReadSentExchange(RunState& rs) {
+  if (Flow f = readField(rs, rs.txnr, kNumber,
+                         "Transmit qso number was expected in position %i of "
+                         "the following QSO: record.\n");
       f != Flow::kNextLine) {
     return f;
   }
-
-  skipSpaces(rs);
-  if (!IsDigit(charAtCol(rs))) {
-    return reportFormatError(rs,
-                             "A received SS QSO number was expected in "
-                             "position %i of the following QSO: "
-                             "record.\n",
-                             rs.col + 1);
-  }
-  keepCut(rs.rxnr, takeDigits(rs));
-
-  skipSpaces(rs);
-  if (!IsLetter(charAtCol(rs))) {
-    return reportFormatError(rs,
-                             "SS Precedent was expected in position %i of the "
-                             "following QSO: record.\n",
-                             rs.col + 1);
-  }
-  keepCut(rs.rxprecedent,
-          takeToken(rs, StopAt::kSpace));  // only its first letter counts
-
-  skipSpaces(rs);
-  if (!IsDigit(charAtCol(rs))) {
-    return reportFormatError(rs,
-                             "Received SS check number was expected in "
-                             "position %i of the following QSO: "
-                             "record.\n",
-                             rs.col + 1);
-  }
-  if (Flow f = keepWhole(rs, rs.rxcheck, takeDigits(rs), "received check");
+  if (Flow f = readField(
+          rs, rs.txprecedent, kWord,
+          "Precedent was expected in position %i of the following QSO: "
+          "record.\n");
       f != Flow::kNextLine) {
     return f;
   }
-
-  skipSpaces(rs);
-  if (!IsLetter(charAtCol(rs))) {
-    return reportFormatError(rs,
-                             "Received SS section was expected in position %i "
-                             "of the following QSO: record.\n",
-                             rs.col + 1);
+  if (Flow f = readField(
+          rs, rs.txcheck, kNumber,
+          "SS Check was expected in position %i of the following QSO: "
+          "record.\n");
+      f != Flow::kNextLine) {
+    return f;
   }
-  return keepWhole(rs, rs.rxsection, takeToken(rs, StopAt::kSpace),
-                   "received section");
+  return readField(rs, rs.txsection, kWord,
+                   "SS Section name was expected in position %i of the "
+                   "following QSO: record.\n");
+}
+
+// The received call, serial number and precedent (only its first letter
+// counts).
+Flow ReadReceivedCallNumberAndPrecedent(RunState& rs) {
+  if (Flow f = readWholeField(rs, rs.rxcall, {IsDigitOrLetter, Take::kToSpace},
+                              "received callsign",
+                              "A received callsign was expected in position "
+                              "%i of the following QSO: record.\n");
+      f != Flow::kNextLine) {
+    return f;
+  }
+  if (Flow f = readField(rs, rs.rxnr, kNumber,
+                         "A received SS QSO number was expected in position "
+                         "%i of the following QSO: record.\n");
+      f != Flow::kNextLine) {
+    return f;
+  }
+  return readField(rs, rs.rxprecedent, kWord,
+                   "SS Precedent was expected in position %i of the following "
+                   "QSO: record.\n");
+}
+
+// The received check and section, which the tallies read whole.
+Flow ReadReceivedCheckAndSection(RunState& rs) {
+  if (Flow f = readWholeField(rs, rs.rxcheck, kNumber, "received check",
+                              "Received SS check number was expected in "
+                              "position %i of the following QSO: record.\n");
+      f != Flow::kNextLine) {
+    return f;
+  }
+  return readWholeField(rs, rs.rxsection, kWord, "received section",
+                        "Received SS section was expected in position %i of "
+                        "the following QSO: record.\n");
 }
 
 void CountPrecedent(RunState& rs) {
-  rs.precedent = static_cast<char>(
-      std::toupper(static_cast<unsigned char>(rs.rxprecedent[0])));
+  rs.precedent = UpperCase(rs.rxprecedent[0]);
   switch (rs.precedent) {
     case 'A':
       rs.precedenta += 1;
@@ -137,14 +105,18 @@ void CountPrecedent(RunState& rs) {
 }  // namespace
 
 Flow readSweepstakesQso(RunState& rs) {
-  if (Flow f = ReadFields(rs); f != Flow::kNextLine) return f;
+  if (Flow f = ReadSentExchange(rs); f != Flow::kNextLine) return f;
+  if (Flow f = ReadReceivedCallNumberAndPrecedent(rs); f != Flow::kNextLine) {
+    return f;
+  }
+  if (Flow f = ReadReceivedCheckAndSection(rs); f != Flow::kNextLine) return f;
   UpdateDupesheet(rs);
   if (rs.notadupe == 0) return Flow::kNextLine;
   CountPrecedent(rs);
   rs.checksub = LeadingValue(rs.rxcheck.view());
   rs.sschecktot[static_cast<std::size_t>(rs.checksub)] += 1;
   countCallArea(rs);
-  countMultiplier(rs, rs.rxsection.view());  // Findsection
+  countMultiplier(rs, rs.rxsection.view());
   return Flow::kNextLine;
 }
 

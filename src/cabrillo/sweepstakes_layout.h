@@ -1,7 +1,9 @@
+// The Sweepstakes layout, with the full exchange sent and received, and its
+// precedent and check counters.
 #ifndef QUORVEL_CABRILLO_SWEEPSTAKES_LAYOUT_H_
 #define QUORVEL_CABRILLO_SWEEPSTAKES_LAYOUT_H_
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace quorvel {
 

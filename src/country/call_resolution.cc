@@ -1,19 +1,17 @@
 #include "country/call_resolution.h"
 
-#include <cctype>
 #include <cstdio>
 #include <string_view>
 
+#include "core/char_class.h"
 #include "country/country_file.h"
 #include "stats/keyed_tallies.h"
 
 namespace quorvel {
 namespace {
 
-constexpr std::array<std::string_view, 8> CONTINENTS = {"",   "NA", "SA", "EU",
-                                                        "AS", "AF", "OC", "??"};
-constexpr std::size_t kOtherContinent = 7;
-constexpr std::int32_t kNotUs = 10;
+constexpr std::array<std::string_view, kOtherContinent + 1> CONTINENTS = {
+    "", "NA", "SA", "EU", "AS", "AF", "OC", "??"};
 
 countryprefix MakeUnknownCountry() {
   countryprefix c{};
@@ -23,10 +21,6 @@ countryprefix MakeUnknownCountry() {
 }
 
 const countryprefix kUnknown = MakeUnknownCountry();
-
-bool IsDigitChar(char c) {
-  return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
 
 // K, N or W first, or A followed by A to L: the U.S. blocks of call signs.
 bool HasUsPrefix(std::string_view call) {
@@ -52,7 +46,7 @@ void getRxCallPfx(RunState& rs) {
     static_cast<void>(rs.rxcallpfx.assign(call));
   } else if (after.size() == 1) {
     // W1ABC/4: a U.S. station in another call area.
-    if (IsDigitChar(after[0]) && HasUsPrefix(call)) {
+    if (IsDigit(after[0]) && HasUsPrefix(call)) {
       rs.rxcallpfx.clear();
       static_cast<void>(rs.rxcallpfx.push_back('K'));
       static_cast<void>(rs.rxcallpfx.push_back(after[0]));
@@ -104,7 +98,7 @@ void countCountry(RunState& rs) {
   const auto band = static_cast<std::size_t>(rs.band);
   rs.Nametotals[s][band] += 1;
   rs.Nametotals[0][band] += 1;
-  rs.Nametotals[s][7] += 1;
+  rs.Nametotals[s][kTotalSlot] += 1;
 }
 
 void updateContTotals(RunState& rs) {
@@ -115,7 +109,7 @@ void updateContTotals(RunState& rs) {
   const auto band = static_cast<std::size_t>(rs.band);
   rs.ContTotals[s][band] += 1;
   rs.ContTotals[0][band] += 1;
-  rs.ContTotals[s][7] += 1;
+  rs.ContTotals[s][kTotalSlot] += 1;
 }
 
 void getcallarea(RunState& rs) {
@@ -124,10 +118,10 @@ void getcallarea(RunState& rs) {
   const bool domestic = rs.ctydatfound != 0
                             ? CurrentCountry(rs).ctyprefix == "K"
                             : HasUsPrefix(pfx);
-  rs.callarea = kNotUs;
+  rs.callarea = kNotUsCallArea;
   if (!domestic) return;
   for (char c : pfx) {
-    if (IsDigitChar(c)) {
+    if (IsDigit(c)) {
       rs.callarea = c - '0';
       return;
     }

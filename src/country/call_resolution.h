@@ -1,7 +1,9 @@
+// From a received call to its prefix, its country and continent in the
+// country table and its U.S. call area, with the tallies of all three.
 #ifndef QUORVEL_COUNTRY_CALL_RESOLUTION_H_
 #define QUORVEL_COUNTRY_CALL_RESOLUTION_H_
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace quorvel {
 

@@ -18,6 +18,24 @@ bool AppendText(FixedText<N>& text, bool& ended, int c) {
   return text.push_back(static_cast<char>(c));
 }
 
+// The header values of the country being read.
+struct Country {
+  FixedText<2> continent;
+  FixedText<kCtyPrefixCap> main_prefix;
+  bool keep = true;  // false: the main prefix does not fit a Names key
+};
+
+// An entry as it is read; a zero byte ends its text.
+struct Entry {
+  FixedText<kCtyCallCap> text;
+  bool overlong = false;  // longer than the record's text: matches nothing
+  bool ended = false;
+
+  void Append(int c) {
+    if (!AppendText(text, ended, c)) overlong = true;
+  }
+};
+
 class CountryReader {
  public:
   CountryReader(RunState& rs, std::FILE* file) : rs_(rs), file_(file) {}
@@ -40,9 +58,11 @@ class CountryReader {
     return c;
   }
   bool ReadHeader(FixedText<2>& continent);
-  void StoreEntry(const FixedText<kCtyCallCap>& entry, bool overlong,
-                  const FixedText<kCtyPrefixCap>& main_prefix,
-                  const FixedText<2>& continent);
+  bool ReadMainPrefix(Country& country);
+  void EnterCountry(const Country& country);
+  int ReadEntryRest(Entry& entry);
+  bool ReadEntries(const Country& country);
+  void StoreEntry(const Entry& entry, const Country& country);
 
   RunState& rs_;
   std::FILE* file_;
@@ -65,81 +85,82 @@ bool CountryReader::ReadHeader(FixedText<2>& continent) {
   return true;
 }
 
-void CountryReader::StoreEntry(const FixedText<kCtyCallCap>& entry,
-                               bool overlong,
-                               const FixedText<kCtyPrefixCap>& main_prefix,
-                               const FixedText<2>& continent) {
+// The main prefix runs from the first non-blank up to the next colon, blanks
+// included. A prefix longer than a Names key has nowhere to go: its country is
+// read past and left out. False at the end of the file.
+bool CountryReader::ReadMainPrefix(Country& country) {
+  bool ended = false;
+  for (int c = SkipBlanksAndLineEnds(); c != ':'; c = Get()) {
+    if (c == EOF) return false;
+    if (!AppendText(country.main_prefix, ended, c)) country.keep = false;
+  }
+  return true;
+}
+
+// Countries take the Names slots from 1 in file order, as far as they go.
+void CountryReader::EnterCountry(const Country& country) {
+  ++rs_.numberofctyprefixes;
+  if (rs_.numberofctyprefixes < kNameSlots) {
+    rs_.Names[static_cast<std::size_t>(rs_.numberofctyprefixes)] =
+        country.main_prefix;
+  }
+}
+
+// Reads an entry up to the comma or semicolon that ends it, or the end of the
+// file, and returns that character. A zone or other override tail is dropped
+// up to the entry's end.
+int CountryReader::ReadEntryRest(Entry& entry) {
+  for (;;) {
+    int c = SkipBlanksAndLineEnds();
+    if (c == '(' || c == '[') {
+      do {
+        c = Get();
+      } while (c != ',' && c != ';' && c != EOF);
+    }
+    if (c == EOF || c == ',' || c == ';') return c;
+    entry.Append(c);
+  }
+}
+
+// Reads the entries up to the semicolon that ends the country; false at the
+// end of the file, where an unfinished entry is dropped. The first entry takes
+// the first character after the prefix, whatever it is; only a comma or
+// semicolon there makes it empty. An empty entry is not stored.
+bool CountryReader::ReadEntries(const Country& country) {
+  int c = SkipBlanksAndLineEnds();
+  Entry entry;
+  if (c != EOF && c != ',' && c != ';') {
+    entry.Append(c);
+    c = ReadEntryRest(entry);
+  }
+  for (;;) {
+    if (c == EOF) return false;
+    if (country.keep && (!entry.text.empty() || entry.overlong)) {
+      StoreEntry(entry, country);
+    }
+    if (c == ';') return true;
+    entry = Entry{};
+    c = ReadEntryRest(entry);
+  }
+}
+
+void CountryReader::StoreEntry(const Entry& entry, const Country& country) {
   ++entries_read_;
   countryprefix& rec = rs_.ctytable[static_cast<std::size_t>(rs_.ctypfx)];
-  rec.ctycallsign = entry;
-  rec.overlong = overlong;
-  rec.ctyprefix = main_prefix;
-  rec.cont = continent;
+  rec.ctycallsign = entry.text;
+  rec.overlong = entry.overlong;
+  rec.ctyprefix = country.main_prefix;
+  rec.cont = country.continent;
   // Once the table is full the last record takes every further entry in turn.
   if (entries_read_ < kCtyRecords) ++rs_.ctypfx;
 }
 
 bool CountryReader::ReadNextCountry() {
-  FixedText<2> continent;
-  if (!ReadHeader(continent)) return false;
-
-  FixedText<kCtyPrefixCap> main_prefix;
-  bool prefix_fits = true;
-  bool prefix_ended = false;
-  int c = SkipBlanksAndLineEnds();
-  for (; c != ':'; c = Get()) {
-    if (c == EOF) return false;
-    if (!AppendText(main_prefix, prefix_ended, c)) prefix_fits = false;
-  }
-  // A main prefix longer than a Names key has nowhere to go: the country is
-  // read past and left out.
-  const bool keep = prefix_fits;
-  if (keep) {
-    ++rs_.numberofctyprefixes;
-    if (rs_.numberofctyprefixes < kNameSlots) {
-      rs_.Names[static_cast<std::size_t>(rs_.numberofctyprefixes)] =
-          main_prefix;
-    }
-  }
-
-  FixedText<kCtyCallCap> entry;
-  bool overlong = false;
-  bool entry_ended_by_zero = false;
-  const auto append = [&entry, &overlong, &entry_ended_by_zero](int ch) {
-    if (!AppendText(entry, entry_ended_by_zero, ch)) overlong = true;
-  };
-  // The first entry takes the first character after the prefix, whatever it is;
-  // only a comma or semicolon there makes it empty.
-  c = SkipBlanksAndLineEnds();
-  if (c == EOF) return false;
-  bool entry_ended = c == ',' || c == ';';
-  if (!entry_ended) append(c);
-  for (;;) {
-    if (!entry_ended) {
-      c = SkipBlanksAndLineEnds();
-      if (c == '(' || c == '[') {
-        // A zone or other override tail: dropped up to the entry's end.
-        do {
-          c = Get();
-        } while (c != ',' && c != ';' && c != EOF);
-      }
-      if (c == EOF)
-        return false;  // cut-off file: the unfinished entry is dropped
-      if (c != ',' && c != ';') {
-        append(c);
-        continue;
-      }
-    }
-    entry_ended = false;
-    // An empty entry (nothing before its comma or semicolon) is not stored.
-    if (keep && (!entry.empty() || overlong)) {
-      StoreEntry(entry, overlong, main_prefix, continent);
-    }
-    entry.clear();
-    overlong = false;
-    entry_ended_by_zero = false;
-    if (c == ';') return true;
-  }
+  Country country;
+  if (!ReadHeader(country.continent)) return false;
+  if (!ReadMainPrefix(country)) return false;
+  if (country.keep) EnterCountry(country);
+  return ReadEntries(country);
 }
 
 void BuildIndexes(RunState& rs) {

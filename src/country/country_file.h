@@ -1,10 +1,21 @@
+// The country file loaded into the country table, and the texts its entries
+// are found by.
+//
+// The file is a list of countries. A country is a header of eight fields,
+// each ended by a colon (name, CQ zone, ITU zone, continent, latitude,
+// longitude, time offset, main prefix), then its entries, separated by
+// commas and ended by a semicolon. An entry is a prefix, or a whole call after
+// "="; a tail in parentheses or brackets (a zone override) is dropped, and
+// blanks and line ends between and inside entries are skipped. Only the
+// continent and the main prefix of the header are used. The table holds
+// kCtyRecords entries; beyond them the last record takes each further entry.
 #ifndef QUORVEL_COUNTRY_COUNTRY_FILE_H_
 #define QUORVEL_COUNTRY_COUNTRY_FILE_H_
 
 #include <cstdint>
 #include <string_view>
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace quorvel {
 

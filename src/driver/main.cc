@@ -2,8 +2,8 @@
 #include <memory>
 #include <new>
 
+#include "core/run_state.h"
 #include "driver/program_driver.h"
-#include "driver/run_state.h"
 
 int main(int argc, char** argv) {
   // The only run state; too big for the stack.

@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "cabrillo/header_tags.h"
-#include "driver/contest_profiles.h"
+#include "core/version.h"
 #include "driver/qso_record.h"
-#include "report/rate_summaries.h"
+#include "report/report_sections.h"
 #include "stats/dupe_sheet.h"
 #include "stats/time_tallies.h"
 
@@ -20,10 +20,8 @@
 namespace quorvel {
 namespace {
 
-constexpr const char* version = "10g";
 constexpr const char* kHomePage = QUORVEL_HOME_PAGE;
 constexpr std::string_view cabendoflog = "END-OF-LOG:";
-constexpr std::string_view cabqso = "QSO:";
 
 using FileName = FixedText<kFileNameCap>;
 
@@ -144,6 +142,33 @@ bool CloseFiles(RunState& rs) {
   return true;
 }
 
+// Obtains both names and opens the log and the report; false, with the
+// message given and no file left open, when that fails.
+bool OpenFiles(RunState& rs, int argc, char** argv) {
+  bool fits = true;
+  if (argc == 3) {
+    fits = TakeArgument(argv[1], rs.cabfilename);
+  } else {
+    std::fprintf(rs.console, "Enter the Filename of your Cabrillo File: ");
+    std::fflush(rs.console);
+    fits = ReadConsoleLine(rs, rs.cabfilename);
+  }
+  if (!OpenLog(rs, fits)) return false;
+
+  if (!GetOutFileName(rs, argc, argv, fits)) {
+    std::fclose(rs.incabfile);
+    return false;
+  }
+  rs.outfile = fits ? std::fopen(rs.outfilename.c_str(), "w") : nullptr;
+  if (rs.outfile == nullptr) {
+    std::fprintf(rs.console, "\nError: Can't open %s.\n",
+                 rs.outfilename.c_str());
+    std::fclose(rs.incabfile);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool Getcabrecord(RunState& rs) {
@@ -193,28 +218,7 @@ ExitStatus RunProgram(RunState& rs, int argc, char** argv) {
       "Quorvel           (Version %s)           by Vostrel & Kemmary\n",
       version);
   std::fprintf(rs.console, "%s\n\n", kHomePage);
-
-  bool fits = true;
-  if (argc == 3) {
-    fits = TakeArgument(argv[1], rs.cabfilename);
-  } else {
-    std::fprintf(rs.console, "Enter the Filename of your Cabrillo File: ");
-    std::fflush(rs.console);
-    fits = ReadConsoleLine(rs, rs.cabfilename);
-  }
-  if (!OpenLog(rs, fits)) return ExitStatus::kFileError;
-
-  if (!GetOutFileName(rs, argc, argv, fits)) {
-    std::fclose(rs.incabfile);
-    return ExitStatus::kFileError;
-  }
-  rs.outfile = fits ? std::fopen(rs.outfilename.c_str(), "w") : nullptr;
-  if (rs.outfile == nullptr) {
-    std::fprintf(rs.console, "\nError: Can't open %s.\n",
-                 rs.outfilename.c_str());
-    std::fclose(rs.incabfile);
-    return ExitStatus::kFileError;
-  }
+  if (!OpenFiles(rs, argc, argv)) return ExitStatus::kFileError;
 
   SetupDupesheet(rs);
   std::fprintf(

@@ -1,7 +1,9 @@
+// The run from start to end: banner, file names, the line loop over the log,
+// the report and the exit status.
 #ifndef QUORVEL_DRIVER_PROGRAM_DRIVER_H_
 #define QUORVEL_DRIVER_PROGRAM_DRIVER_H_
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace quorvel {
 

@@ -8,7 +8,6 @@
 #include "cabrillo/rst_exchange_layout.h"
 #include "cabrillo/sweepstakes_layout.h"
 #include "country/country_file.h"
-#include "driver/contest_profiles.h"
 
 namespace quorvel {
 namespace {
@@ -26,7 +25,7 @@ bool HasValidCategory(const RunState& rs) {
 
 // Checks made once, at the first contact.
 Flow FirstQsoGate(RunState& rs) {
-  if (rs.contest == Contest::kNone) {
+  if (!IsSupported(rs.contest)) {
     std::fprintf(rs.console, "\nQuorvel does not support this contest: %s.\n",
                  rs.contestname.c_str());
     return Flow::kStopRun;
@@ -46,8 +45,9 @@ Flow FirstQsoGate(RunState& rs) {
 
 // Each layout's reader takes the line after the common fields.
 Flow ReadLayout(RunState& rs) {
-  if (rs.contest == Contest::kNone) return Flow::kEndOfLog;
   switch (ProfileOf(rs.contest).layout) {
+    case QsoLayout::kNone:
+      return Flow::kEndOfLog;
     case QsoLayout::kSweepstakes:
       return readSweepstakesQso(rs);
     case QsoLayout::kRstExchange:
@@ -80,6 +80,12 @@ Flow QSOrecord(RunState& rs) {
   }
   if (Flow f = readCommonFields(rs); f != Flow::kNextLine) return f;
   return ReadLayout(rs);
+}
+
+void setHourWindow(RunState& rs) {
+  const ContestProfile& profile = ProfileOf(rs.contest);
+  rs.hourstart = profile.hourstart;
+  rs.hourend = profile.hourend;
 }
 
 }  // namespace quorvel

@@ -1,7 +1,9 @@
+// The start of every QSO: line (capacity, the first-QSO gate, the count and
+// the hand-over to the contest's layout) and the hour window of the log.
 #ifndef QUORVEL_DRIVER_QSO_RECORD_H_
 #define QUORVEL_DRIVER_QSO_RECORD_H_
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace quorvel {
 
@@ -9,6 +11,10 @@ namespace quorvel {
 // contact, the count with its progress message, the common fields and the
 // contest's layout reader.
 Flow QSOrecord(RunState& rs);
+
+// Sets hourstart and hourend, at the end of the log, from the row of the
+// contest key (two whole days, slots 3 to 50, when it is none).
+void setHourWindow(RunState& rs);
 
 }  // namespace quorvel
 

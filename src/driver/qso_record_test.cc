@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-#include "driver/contest_profiles.h"
 #include "test_util.h"
 
 namespace quorvel {
@@ -233,6 +233,28 @@ TEST_F(QsoRecord, FormatErrorsNameTheFieldAndItsColumn) {
     Header(*t.rs, c.contest, "SINGLE-OP");
     EXPECT_EQ(Flow::kStopRun, FeedQso(*t.rs, c.line));
     EXPECT_EQ(std::string(c.first) + c.message + c.line, t.console());
+  }
+}
+
+TEST_F(QsoRecord, HourWindowFollowsTheKeyAndDefaultsToTwoDays) {
+  struct Case {
+    const char* name;
+    int start;
+    int end;
+  };
+  const Case cases[] = {
+      {"ARRL-SS-CW", 24, 53},  // runs into day 3
+      {"ARRL-160", 1, 43},     // starts on the evening before day 1
+      {"NA-SPRINT-SSB", 3, 6},
+      {"NONSENSE", 3, 50},  // no contest: two whole days
+  };
+  auto rs = std::make_unique<RunState>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rs->contest = ContestKeyOf(c.name);
+    setHourWindow(*rs);
+    EXPECT_EQ(c.start, rs->hourstart);
+    EXPECT_EQ(c.end, rs->hourend);
   }
 }
 

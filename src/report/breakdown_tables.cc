@@ -4,14 +4,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "report/rate_summaries.h"
+#include "report/band_rows.h"
 
 namespace quorvel {
 namespace {
 
-using C = Contest;
-
-constexpr std::array<const char*, 8> CONTNAMES = {
+constexpr std::array<const char*, kOtherContinent + 1> CONTNAMES = {
     "Total", "North America", "South America", "Europe",
     "Asia",  "Africa",        "Oceania",       "???"};
 
@@ -25,6 +23,25 @@ std::size_t WalkEnd(const std::array<FixedText<N>, kSlots>& keys) {
   return s;  // one past the last visited slot
 }
 
+struct Slot {
+  std::size_t s;
+  float pct;
+};
+
+template <std::size_t N, std::size_t kSlots>
+std::vector<Slot> VisitedSlots(const RunState& rs,
+                               const std::array<FixedText<N>, kSlots>& keys,
+                               const std::array<BandRow, kSlots>& totals) {
+  std::vector<Slot> slots;
+  const std::size_t end = WalkEnd(keys);
+  for (std::size_t s = 1; s < end; ++s) {
+    slots.push_back({s, bandPercent(totals[s][kTotalSlot], rs.totalnetq)});
+  }
+  return slots;
+}
+
+}  // namespace
+
 void WriteContinentSummary(const RunState& rs) {
   std::fprintf(rs.outfile, "\n");
   std::fprintf(rs.outfile,
@@ -36,12 +53,11 @@ void WriteContinentSummary(const RunState& rs) {
   std::fprintf(rs.outfile,
                "---------------------------------------------------------------"
                "------\n");
-  for (std::size_t r = 1; r <= 7; ++r) {
+  for (std::size_t r = 1; r <= kOtherContinent; ++r) {
     const BandRow& row = rs.ContTotals[r];
-    if (r == 7 && row[7] == 0)
-      continue;  // other continent codes only when worked
+    if (r == kOtherContinent && row[kTotalSlot] == 0) continue;
     std::fprintf(rs.outfile, "%-13s", CONTNAMES[r]);
-    writeBandRow(rs, row, bandPercent(row[7], rs.totalnetq));
+    writeBandRow(rs, row, bandPercent(row[kTotalSlot], rs.totalnetq));
   }
   std::fprintf(
       rs.outfile,
@@ -61,8 +77,6 @@ void WriteCallLengths(const RunState& rs) {
   }
 }
 
-// Countries stand in the order of the country file; those without QSOs are left
-// out.
 void WriteCountrySummary(const RunState& rs) {
   std::fprintf(rs.outfile, "\n");
   std::fprintf(
@@ -77,9 +91,9 @@ void WriteCountrySummary(const RunState& rs) {
   const std::size_t end = WalkEnd(rs.Names);
   for (std::size_t s = 1; s < end; ++s) {
     const BandRow& row = rs.Nametotals[s];
-    if (row[7] == 0) continue;
+    if (row[kTotalSlot] == 0) continue;
     std::fprintf(rs.outfile, "%-11s", rs.Names[s].c_str());
-    writeBandRow(rs, row, bandPercent(row[7], rs.totalnetq));
+    writeBandRow(rs, row, bandPercent(row[kTotalSlot], rs.totalnetq));
   }
   std::fprintf(
       rs.outfile,
@@ -88,25 +102,6 @@ void WriteCountrySummary(const RunState& rs) {
   writeBandTotalRow(rs, rs.Nametotals[0], rs.totalnetq);
 }
 
-struct Slot {
-  std::size_t s;
-  float pct;
-};
-
-template <std::size_t N, std::size_t kSlots>
-std::vector<Slot> VisitedSlots(const RunState& rs,
-                               const std::array<FixedText<N>, kSlots>& keys,
-                               const std::array<BandRow, kSlots>& totals) {
-  std::vector<Slot> slots;
-  const std::size_t end = WalkEnd(keys);
-  for (std::size_t s = 1; s < end; ++s) {
-    slots.push_back({s, bandPercent(totals[s][7], rs.totalnetq)});
-  }
-  return slots;
-}
-
-// Largest share first; equal shares keep the order in which they were first
-// worked.
 void WriteMultiplierSummary(const RunState& rs) {
   std::vector<Slot> slots = VisitedSlots(rs, rs.Multprefixes, rs.Multtotals);
   std::stable_sort(slots.begin(), slots.end(),
@@ -131,7 +126,6 @@ void WriteMultiplierSummary(const RunState& rs) {
   writeBandTotalRow(rs, rs.Multtotals[0], rs.totalnetq);
 }
 
-// Received names in ascending byte order.
 void WriteExchangeSummary(const RunState& rs) {
   std::vector<Slot> slots = VisitedSlots(rs, rs.Names, rs.Nametotals);
   std::stable_sort(slots.begin(), slots.end(),
@@ -155,23 +149,6 @@ void WriteExchangeSummary(const RunState& rs) {
   std::fprintf(
       rs.outfile,
       "-------------------------------------------------------------------\n");
-}
-
-}  // namespace
-
-void writeBreakdownTables(const RunState& rs) {
-  if (rs.ctydatfound != 0 && rs.arrlsectionisdx == 0) WriteContinentSummary(rs);
-  WriteCallLengths(rs);
-  if (rs.ctydatfound != 0 &&
-      IsOneOf(rs.contest, {C::kArrlDx, C::kArrlRtty, C::kCaQsoParty, C::kCqWw,
-                           C::kArrl160, C::kArrl10, C::kCq160})) {
-    WriteCountrySummary(rs);
-  }
-  if (rs.contest != C::kNone &&
-      !IsOneOf(rs.contest, {C::kCqWpx, C::kStewPerry})) {
-    WriteMultiplierSummary(rs);
-  }
-  if (IsOneOf(rs.contest, {C::kNaqp, C::kNaSprint})) WriteExchangeSummary(rs);
 }
 
 }  // namespace quorvel

@@ -1,13 +1,29 @@
+// The breakdown sections of the report: continents, call lengths, countries,
+// multipliers and exchanges, each a band table.
 #ifndef QUORVEL_REPORT_BREAKDOWN_TABLES_H_
 #define QUORVEL_REPORT_BREAKDOWN_TABLES_H_
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace quorvel {
 
-// Continent summary, call lengths, country summary, multiplier summary (sorted
-// by share) and exchange summary (sorted by name), each under its condition.
-void writeBreakdownTables(const RunState& rs);
+// Section 8: contacts by continent; the other continent codes only when
+// worked.
+void WriteContinentSummary(const RunState& rs);
+
+// Section 9: contacts by length of the received call, 1 to 11.
+void WriteCallLengths(const RunState& rs);
+
+// Section 10: contacts by country, in the order of the country file; countries
+// without contacts are left out.
+void WriteCountrySummary(const RunState& rs);
+
+// Section 11: the multipliers, largest share first; equal shares keep the
+// order in which they were first worked.
+void WriteMultiplierSummary(const RunState& rs);
+
+// Section 12: the received names in ascending byte order, without a total.
+void WriteExchangeSummary(const RunState& rs);
 
 }  // namespace quorvel
 

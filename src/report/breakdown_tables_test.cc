@@ -28,7 +28,6 @@ void Key(RunState& rs, std::size_t slot, const char* key, std::uint32_t on20) {
 TEST(BreakdownTables, MultipliersSortByShareKeepingFirstWorkedOrderOnTies) {
   TestRun t;
   RunState& rs = *t.rs;
-  rs.contest = Contest::kCqWw;
   Key(rs, 1, "14", 1);
   Key(rs, 2, "05", 3);
   Key(rs, 3, "33", 1);
@@ -37,7 +36,8 @@ TEST(BreakdownTables, MultipliersSortByShareKeepingFirstWorkedOrderOnTies) {
   rs.lettercount[4] = 2;
   rs.lettercount[11] = 7;
   rs.lettercount[12] = 5;  // never listed
-  writeBreakdownTables(rs);
+  WriteCallLengths(rs);
+  WriteMultiplierSummary(rs);
   EXPECT_EQ(
       std::string(kLetters) + "   4         2\n  11         7\n" + kMultHead +
           "05         0      0      0      3      0      0      3   33.3\n"
@@ -51,29 +51,18 @@ TEST(BreakdownTables, MultipliersSortByShareKeepingFirstWorkedOrderOnTies) {
 
 TEST(BreakdownTables, AnEmptyMultiplierTableStillHasItsRow) {
   TestRun t;
-  t.rs->contest = Contest::kFieldDay;
-  writeBreakdownTables(*t.rs);
+  WriteMultiplierSummary(*t.rs);
   EXPECT_EQ(
-      std::string(kLetters) + kMultHead +
+      std::string(kMultHead) +
           "           0      0      0      0      0      0      0    0.0\n"
           "------------------------------------------------------\n"
           "Total      0      0      0      0      0      0      0\n",
       t.report());
 }
 
-TEST(BreakdownTables, NoMultiplierTableForWpxStewPerryOrNoContest) {
-  for (Contest c : {Contest::kCqWpx, Contest::kStewPerry, Contest::kNone}) {
-    TestRun t;
-    t.rs->contest = c;
-    writeBreakdownTables(*t.rs);
-    EXPECT_EQ(kLetters, t.report());
-  }
-}
-
 TEST(BreakdownTables, ExchangeSummaryInByteOrderWithoutTotal) {
   TestRun t;
   RunState& rs = *t.rs;
-  rs.contest = Contest::kNaqp;
   rs.totalnetq = 4;
   const char* names[] = {"TREY", "BOB", "Bob", "AL"};
   for (std::size_t i = 0; i < 4; ++i) {
@@ -84,7 +73,9 @@ TEST(BreakdownTables, ExchangeSummaryInByteOrderWithoutTotal) {
   static_cast<void>(rs.Multprefixes[1].assign("CA"));
   rs.Multtotals[1] = BandRow{0, 0, 0, 4, 0, 0, 0, 4};
   rs.Multtotals[0] = BandRow{0, 0, 0, 4, 0, 0, 0, 0};
-  writeBreakdownTables(rs);
+  WriteCallLengths(rs);
+  WriteMultiplierSummary(rs);
+  WriteExchangeSummary(rs);
   const std::string r = t.report();
   const std::string row =
       "      0      0      1      0      0      0      1   25.0\n";
@@ -108,7 +99,6 @@ TEST(BreakdownTables, ExchangeSummaryInByteOrderWithoutTotal) {
 TEST(BreakdownTables, ContinentAndCountrySummaries) {
   TestRun t;
   RunState& rs = *t.rs;
-  rs.contest = Contest::kCqWw;
   rs.ctydatfound = 1;
   rs.totalnetq = 4;
   const char* countries[] = {"1A", "K", "DL", "???"};
@@ -124,7 +114,10 @@ TEST(BreakdownTables, ContinentAndCountrySummaries) {
   rs.ContTotals[7] = BandRow{0, 0, 0, 0, 0, 1, 0, 1};
   rs.ContTotals[0] = BandRow{0, 0, 0, 0, 0, 4, 0, 0};
   static_cast<void>(rs.Multprefixes[1].assign("05"));
-  writeBreakdownTables(rs);
+  WriteContinentSummary(rs);
+  WriteCallLengths(rs);
+  WriteCountrySummary(rs);
+  WriteMultiplierSummary(rs);
   const std::string zero =
       "      0      0      0      0      0      0      0    0.0\n";
   EXPECT_EQ(
@@ -168,19 +161,13 @@ TEST(BreakdownTables, ContinentAndCountrySummaries) {
           "Total            0      0      0      0      4      0      4\n"));
 }
 
-TEST(BreakdownTables, ContinentSummaryConditions) {
+TEST(BreakdownTables, OtherContinentCodesOnlyWhenWorked) {
   TestRun t;
   t.rs->ctydatfound = 1;
-  writeBreakdownTables(*t.rs);
+  WriteContinentSummary(*t.rs);
   EXPECT_NE(std::string::npos, t.report().find("Oceania      "));
   EXPECT_EQ(std::string::npos,
             t.report().find("???          "));  // nothing there
-  TestRun dx;
-  dx.rs->ctydatfound = 1;
-  dx.rs->arrlsectionisdx =
-      1;  // a DX station's own log has no continent summary
-  writeBreakdownTables(*dx.rs);
-  EXPECT_EQ(kLetters, dx.report());
 }
 
 }  // namespace

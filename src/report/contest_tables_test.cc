@@ -23,7 +23,6 @@ void Worked(RunState& rs, const std::string& call,
 TEST(ContestTables, SweepstakesChecksCallAreasAndPrecedents) {
   TestRun t;
   RunState& rs = *t.rs;
-  rs.contest = Contest::kArrlSs;
   rs.totalnetq = 2000;
   rs.sschecktot[5] = 3;
   rs.sschecktot[99] = 1997;
@@ -32,7 +31,9 @@ TEST(ContestTables, SweepstakesChecksCallAreasAndPrecedents) {
   rs.callareatot[10] = 997;  // outside the U.S. call areas
   rs.precedenta = 9;
   rs.precedentu = 1991;
-  writeContestTables(rs);
+  WriteSweepstakesChecks(rs);
+  WriteCallAreas(rs);
+  WritePrecedents(rs);
   std::string expected =
       "\nSweepstakes Checks\nCheck  QSOs    Pct\n----------------------\n";
   for (int n = 0; n <= 99; ++n) {
@@ -67,14 +68,17 @@ TEST(ContestTables, SweepstakesChecksCallAreasAndPrecedents) {
 TEST(ContestTables, BandCountsAndStationLists) {
   TestRun t;
   RunState& rs = *t.rs;
-  rs.contest = Contest::kNaSprint;
   Worked(rs, "K5ZD", {2, 3, 4});
   Worked(rs, "N6TR", {1, 2, 3, 4, 5, 6});
   Worked(rs, "W1AW", {4});
   Worked(rs, "K1AR", {4});
   Worked(rs, "AA1A", {2, 3});
   Worked(rs, "NOBAND", {0});  // worked before any known band only
-  writeContestTables(rs);
+  WriteCallAreas(rs);
+  WriteMultiBand(rs);
+  WriteThreeBandList(rs);
+  WriteSixBandList(rs);
+  WriteSingleBand(rs);
   EXPECT_EQ(
       "\nU.S. Call Areas Worked\nArea    QSOs     Pct\n--------------------\n"
       "   0       0     0.0\n   1       0     0.0\n   2       0     0.0\n   3  "
@@ -103,12 +107,13 @@ TEST(ContestTables, BandCountsAndStationLists) {
 TEST(ContestTables, StationListsBreakAfterSixCallsAndWalkEveryRecord) {
   TestRun t;
   RunState& rs = *t.rs;
-  rs.contest = Contest::kCqWw;
   for (int i = 0; i < 3500; ++i)
     Worked(rs, "F" + std::to_string(i), {1});  // past one block
   for (int i = 0; i < 6; ++i)
     Worked(rs, "ALL" + std::to_string(i), {1, 2, 3, 4, 5, 6});
-  writeContestTables(rs);
+  WriteMultiBand(rs);
+  WriteSixBandList(rs);
+  WriteSingleBand(rs);
   const std::string r = t.report();
   EXPECT_NE(std::string::npos, r.find("1 bands    3500\n"));
   // A list whose last line is full ends with an empty line.
@@ -117,34 +122,6 @@ TEST(ContestTables, StationListsBreakAfterSixCallsAndWalkEveryRecord) {
                                       "\n\n\n------- S i n g l e"));
   EXPECT_NE(std::string::npos,
             r.find("QSOs   3500      0      0      0      0      0\n"));
-  EXPECT_EQ(std::string::npos, r.find("U.S. Call Areas"));  // not for CQ-WW
-}
-
-TEST(ContestTables, ConditionsPerContest) {
-  struct Case {
-    Contest contest;
-    int isdx;
-    bool areas;
-    bool bands;
-  };
-  const Case cases[] = {
-      {Contest::kArrlDx, 0, false, true},
-      {Contest::kArrlDx, 1, true, true},
-      {Contest::kArrl10, 0, true, false},
-      {Contest::kCqWpx, 0, false, true},
-      {Contest::kFieldDay, 0, false, false},
-      {Contest::kStewPerry, 0, false, false},
-      {Contest::kNone, 0, false, false},
-  };
-  for (const Case& c : cases) {
-    TestRun t;
-    t.rs->contest = c.contest;
-    t.rs->arrlsectionisdx = c.isdx;
-    writeContestTables(*t.rs);
-    EXPECT_EQ(c.areas,
-              t.report().find("U.S. Call Areas Worked") != std::string::npos);
-    EXPECT_EQ(c.bands, t.report().find("Multi-band QSOs") != std::string::npos);
-  }
 }
 
 }  // namespace

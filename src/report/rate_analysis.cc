@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "report/rate_summaries.h"
+#include "report/band_rows.h"
 
 namespace quorvel {
 namespace {
@@ -37,6 +37,29 @@ BusySpan FindBusySpan(const RunState& rs) {
   return {true, m1, m2};
 }
 
+}  // namespace
+
+std::int32_t minuteToHhmm(std::int32_t x) {
+  constexpr auto kDay = static_cast<std::int32_t>(kMinutesPerDay);
+  if (x >= 2 * kDay) x -= 2 * kDay;
+  if (x >= kDay) x -= kDay;
+  return (x / 60) * 100 + x % 60;
+}
+
+BestWindow bestWindow(const RunState& rs, std::int32_t width) {
+  BestWindow best{0, 0, 0};
+  const BusySpan span = FindBusySpan(rs);
+  if (!span.any) return best;
+  for (std::int32_t j = span.m1; j <= span.m2; ++j) {
+    std::int32_t sum = 0;
+    for (std::int32_t k = j; k < j + width; ++k)
+      sum += QsosAt(rs, k);
+    if (sum > best.count)
+      best = {sum, minuteToHhmm(j), minuteToHhmm(j + width - 1)};
+  }
+  return best;
+}
+
 void WriteBestRates(const RunState& rs) {
   std::fprintf(rs.outfile, "\n");
   const BestWindow best60 = bestWindow(rs, 60);
@@ -54,8 +77,6 @@ void WriteBestRates(const RunState& rs) {
   std::fprintf(rs.outfile, "\n");
 }
 
-// Counts the minutes of the contest window by their number of QSOs and lists
-// the rates from the highest one that occurred down to 1.
 void WriteBestMinutes(const RunState& rs) {
   std::array<std::int32_t, kRateSlots> bestminutes{};
   const std::int32_t first =
@@ -83,40 +104,6 @@ void WriteBandChanges(const RunState& rs) {
       rs.outfile,
       "There were %i bandchanges and %i (%3.1f%%) probable 2nd radio QSOs.\n",
       rs.bandchanges, rs.secondradioqsos, static_cast<double>(pct2r));
-}
-
-}  // namespace
-
-std::int32_t minuteToHhmm(std::int32_t x) {
-  if (x > 2879) x -= 2880;
-  if (x > 1439) x -= 1440;
-  return (x / 60) * 100 + x % 60;
-}
-
-BestWindow bestWindow(const RunState& rs, std::int32_t width) {
-  BestWindow best{0, 0, 0};
-  const BusySpan span = FindBusySpan(rs);
-  if (!span.any) return best;
-  for (std::int32_t j = span.m1; j <= span.m2; ++j) {
-    std::int32_t sum = 0;
-    for (std::int32_t k = j; k < j + width; ++k)
-      sum += QsosAt(rs, k);
-    if (sum > best.count)
-      best = {sum, minuteToHhmm(j), minuteToHhmm(j + width - 1)};
-  }
-  return best;
-}
-
-void writeRateAnalysis(const RunState& rs) {
-  WriteBestRates(rs);
-  WriteBestMinutes(rs);
-  using C = Contest;
-  if (rs.singleop != 0 &&
-      IsOneOf(rs.contest,
-              {C::kArrlSs, C::kNaqp, C::kNaSprint, C::kCaQsoParty, C::kCqWw,
-               C::kArrlDx, C::kArrlRtty, C::kIaruHf, C::kCqWpx})) {
-    WriteBandChanges(rs);
-  }
 }
 
 }  // namespace quorvel

@@ -1,7 +1,9 @@
+// The rate sections of the report: the best rates over 60, 30 and 10 minutes,
+// the best 1-minute rates and the band changes.
 #ifndef QUORVEL_REPORT_RATE_ANALYSIS_H_
 #define QUORVEL_REPORT_RATE_ANALYSIS_H_
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace quorvel {
 
@@ -20,9 +22,15 @@ std::int32_t minuteToHhmm(std::int32_t x);
 // windows the first wins. No busy minute gives {0, 0, 0}.
 BestWindow bestWindow(const RunState& rs, std::int32_t width);
 
-// Best 60-, 30- and 10-minute rates, the histogram of QSOs per minute over the
-// contest window, and for single-operator logs the band changes.
-void writeRateAnalysis(const RunState& rs);
+// Section 5: the best 60-, 30- and 10-minute rates.
+void WriteBestRates(const RunState& rs);
+
+// Section 6: the minutes of the contest window counted by their number of
+// QSOs, from the highest rate that occurred down to 1.
+void WriteBestMinutes(const RunState& rs);
+
+// Section 7: the band changes and probable second-radio QSOs.
+void WriteBandChanges(const RunState& rs);
 
 }  // namespace quorvel
 

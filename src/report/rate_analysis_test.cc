@@ -48,7 +48,8 @@ TEST(RateAnalysis, OneBusyMinuteAndAWindowOverMidnight) {
   EXPECT_EQ((BestWindow{6, 2330, 29}), bestWindow(*t.rs, 60));
   t.rs->hourstart = 3;
   t.rs->hourend = 50;
-  writeRateAnalysis(*t.rs);
+  WriteBestRates(*t.rs);
+  WriteBestMinutes(*t.rs);
   EXPECT_EQ(
       "\nThe best 60 minute rate was 6/hour from 2330 to 0029\n"
       "The best 30 minute rate was 10/hour from 2330 to 2359\n"
@@ -70,7 +71,8 @@ TEST(RateAnalysis, HistogramCountsOnlyTheContestWindow) {
   t.rs->minuterates[720] = 2;
   t.rs->minuterates[2159] = 2;
   t.rs->minuterates[2160] = 9;  // 1200 of day 2: outside
-  writeRateAnalysis(*t.rs);
+  WriteBestRates(*t.rs);
+  WriteBestMinutes(*t.rs);
   const std::string r = t.report();
   EXPECT_NE(std::string::npos,
             r.find("The best 1 minute rates were:\n 2 QSOs/minute    2 times.\n"
@@ -85,7 +87,9 @@ TEST(RateAnalysis, NoQsoAtAll) {
   t.rs->hourend = 50;
   t.rs->singleop = 1;
   t.rs->contest = Contest::kCqWw;
-  writeRateAnalysis(*t.rs);
+  WriteBestRates(*t.rs);
+  WriteBestMinutes(*t.rs);
+  WriteBandChanges(*t.rs);
   EXPECT_EQ(
       "\nThe best 60 minute rate was 0/hour from 0000 to 0000\n"
       "The best 30 minute rate was 0/hour from 0000 to 0000\n"
@@ -95,31 +99,15 @@ TEST(RateAnalysis, NoQsoAtAll) {
       t.report());
 }
 
-TEST(RateAnalysis, BandChangeLineOnlyForItsContestsAndSingleOperators) {
-  struct Case {
-    Contest contest;
-    int singleop;
-    bool line;
-  };
-  const Case cases[] = {
-      {Contest::kCqWw, 1, true},      {Contest::kArrlSs, 1, true},
-      {Contest::kCqWw, 0, false},     {Contest::kArrl10, 1, false},
-      {Contest::kFieldDay, 1, false}, {Contest::kStewPerry, 1, false},
-      {Contest::kNone, 1, false}};
-  for (const Case& c : cases) {
-    TestRun t;
-    t.rs->hourstart = 3;
-    t.rs->hourend = 3;
-    t.rs->contest = c.contest;
-    t.rs->singleop = c.singleop;
-    t.rs->bandchanges = 7;
-    t.rs->secondradioqsos = 1;
-    t.rs->totalnetq = 3;
-    writeRateAnalysis(*t.rs);
-    EXPECT_EQ(c.line, t.report().find(
-                          "There were 7 bandchanges and 1 (33.3%) probable 2nd "
-                          "radio QSOs.\n") != std::string::npos);
-  }
+TEST(RateAnalysis, BandChangeLineSharesSecondRadioQsosOfTheGoodOnes) {
+  TestRun t;
+  t.rs->bandchanges = 7;
+  t.rs->secondradioqsos = 1;
+  t.rs->totalnetq = 3;
+  WriteBandChanges(*t.rs);
+  EXPECT_EQ(
+      "\nThere were 7 bandchanges and 1 (33.3%) probable 2nd radio QSOs.\n",
+      t.report());
 }
 
 }  // namespace

@@ -1,16 +1,12 @@
 #include "report/rate_summaries.h"
 
 #include <cstdio>
-#include <string_view>
 
-#include "report/breakdown_tables.h"
-#include "report/contest_tables.h"
-#include "report/rate_analysis.h"
+#include "report/band_rows.h"
 
 namespace quorvel {
 namespace {
 
-using HourTable = std::array<BandRow, kHourSlots + 1>;
 using HourShares = std::array<float, kHourSlots + 2>;
 
 void WriteHourLabel(const RunState& rs, int slot) {
@@ -19,8 +15,8 @@ void WriteHourLabel(const RunState& rs, int slot) {
 }
 
 void WriteTransmitterSummary(const RunState& rs, const FixedText<2>& id,
-                             const HourTable& table, const HourShares& shares,
-                             std::uint32_t total) {
+                             const HourBandTable& table,
+                             const HourShares& shares, std::uint32_t total) {
   std::fprintf(rs.outfile, "\n\n");
   std::fprintf(
       rs.outfile,
@@ -43,8 +39,8 @@ void WriteTransmitterSummary(const RunState& rs, const FixedText<2>& id,
   writeBandTotalRow(rs, table[0], total);
 }
 
-// Sections 1 and 2: the Total column shows each hour's own QSOs, the Pct column
-// the share of the transmitter's QSOs up to and including that hour.
+}  // namespace
+
 void WriteTransmitterSummaries(const RunState& rs) {
   std::uint32_t cumtx0qsos = 0;
   std::uint32_t cumtx1qsos = 0;
@@ -52,8 +48,8 @@ void WriteTransmitterSummaries(const RunState& rs) {
   HourShares tx1Hourpct{};
   for (int i = rs.hourstart; i <= rs.hourend; ++i) {
     const auto s = static_cast<std::size_t>(i);
-    cumtx0qsos += rs.tx0HourBandTotals[s][7];
-    cumtx1qsos += rs.tx1HourBandTotals[s][7];
+    cumtx0qsos += rs.tx0HourBandTotals[s][kTotalSlot];
+    cumtx1qsos += rs.tx1HourBandTotals[s][kTotalSlot];
     if (rs.tx0totalnetq != 0)
       tx0Hourpct[s] = bandPercent(cumtx0qsos, rs.tx0totalnetq);
     if (rs.tx1totalnetq != 0)
@@ -81,16 +77,10 @@ void WriteOverallSummary(const RunState& rs) {
     const BandRow& row = rs.HourBandTotals[static_cast<std::size_t>(i)];
     WriteHourLabel(rs, i);
     std::fprintf(rs.outfile, "%7u%7u%7u%7u%7u%7u%7u", row[1], row[2], row[3],
-                 row[4], row[5], row[6], row[7]);
-    cumulativeqsos += row[7];
-    // The running count passes through single precision; the share is in
-    // double.
-    const double pct =
-        rs.totalnetq == 0
-            ? 0.0
-            : 100.0 * static_cast<double>(static_cast<float>(cumulativeqsos)) /
-                  static_cast<double>(rs.totalnetq);
-    std::fprintf(rs.outfile, "%7u%7.1f\n", cumulativeqsos, pct);
+                 row[4], row[5], row[6], row[kTotalSlot]);
+    cumulativeqsos += row[kTotalSlot];
+    std::fprintf(rs.outfile, "%7u%7.1f\n", cumulativeqsos,
+                 CumulativePercent(cumulativeqsos, rs.totalnetq));
   }
   std::fprintf(rs.outfile,
                "------------------------------------------------------\n");
@@ -98,53 +88,12 @@ void WriteOverallSummary(const RunState& rs) {
   writeBandTotalRow(rs, rs.HourBandTotals[0], rs.totalnetq);
 }
 
-}  // namespace
-
-bool IsOneOf(Contest c, std::initializer_list<Contest> contests) {
-  for (Contest x : contests) {
-    if (c == x) return true;
-  }
-  return false;
-}
-
-float bandPercent(std::uint32_t count, std::uint32_t total) {
-  if (total == 0) return 0.0f;
-  const float c = static_cast<float>(count);
-  const float t = static_cast<float>(total);
-  return static_cast<float>(100.0 * static_cast<double>(c) /
-                            static_cast<double>(t));
-}
-
-void writeBandRow(const RunState& rs, const BandRow& row, float pct) {
-  std::fprintf(rs.outfile, "%7u%7u%7u%7u%7u%7u%7u%7.1f\n", row[1], row[2],
-               row[3], row[4], row[5], row[6], row[7],
-               static_cast<double>(pct));
-}
-
-void writeBandTotalRow(const RunState& rs, const BandRow& row0,
-                       std::uint32_t total) {
-  std::fprintf(rs.outfile, "%7u%7u%7u%7u%7u%7u%7u\n", row0[1], row0[2], row0[3],
-               row0[4], row0[5], row0[6], total);
-}
-
-void writeRateSummaries(const RunState& rs) {
-  if (rs.multi2 != 0 ||
-      rs.category.view().find("MIXED") != std::string_view::npos) {
-    WriteTransmitterSummaries(rs);
-  }
-  WriteOverallSummary(rs);
+void WriteCounts(const RunState& rs) {
   std::fprintf(rs.outfile,
                "\nGross QSOs=%i        Dupes=%i        Net QSOs=%i\n",
                static_cast<int>(rs.totalgrossq), rs.totaldupes,
                static_cast<int>(rs.totalnetq));
   std::fprintf(rs.outfile, "\nUnique callsigns worked = %u\n", rs.totaldscalls);
-}
-
-void writeReportSections(const RunState& rs) {
-  writeRateSummaries(rs);
-  writeRateAnalysis(rs);
-  writeBreakdownTables(rs);
-  writeContestTables(rs);
 }
 
 }  // namespace quorvel

@@ -1,7 +1,14 @@
+// The dupe sheet: every distinct received call with the bands and modes it
+// was worked on. It decides dupe or good under the contest's rule and keeps
+// the contact counters.
+//
+// Its capacity is a fixed budget: records of 19 bytes in blocks of 3447,
+// within 512 KiB, make 8 blocks and 27576 distinct calls. Once they are all
+// stored the next QSO: line is refused, so a new call always finds a record.
 #ifndef QUORVEL_STATS_DUPE_SHEET_H_
 #define QUORVEL_STATS_DUPE_SHEET_H_
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace quorvel {
 

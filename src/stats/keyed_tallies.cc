@@ -8,7 +8,7 @@ void countMultiplier(RunState& rs, std::string_view key) {
   const auto band = static_cast<std::size_t>(rs.band);
   rs.Multtotals[s][band] += 1;
   rs.Multtotals[0][band] += 1;
-  rs.Multtotals[s][7] += 1;
+  rs.Multtotals[s][kTotalSlot] += 1;
 }
 
 void countName(RunState& rs, std::string_view key) {
@@ -16,7 +16,7 @@ void countName(RunState& rs, std::string_view key) {
   if (s == 0) return;
   const auto band = static_cast<std::size_t>(rs.band);
   rs.Nametotals[s][band] += 1;
-  rs.Nametotals[s][7] += 1;
+  rs.Nametotals[s][kTotalSlot] += 1;
 }
 
 }  // namespace quorvel

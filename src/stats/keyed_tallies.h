@@ -1,3 +1,5 @@
+// Tallies by text key, multipliers and names: each new key takes the first
+// free slot of its table and every good contact counts on its band.
 #ifndef QUORVEL_STATS_KEYED_TALLIES_H_
 #define QUORVEL_STATS_KEYED_TALLIES_H_
 
@@ -5,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace quorvel {
 

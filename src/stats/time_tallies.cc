@@ -3,17 +3,14 @@
 namespace quorvel {
 namespace {
 
-constexpr std::uint32_t kMinutesPerDay = 1440;
-
 // Counts one contact in a band table: in its hour row when it has one, and in
 // row 0, the table's band totals.
-void CountInHourTable(const RunState& rs,
-                      std::array<BandRow, kHourSlots + 1>& table) {
+void CountInHourTable(const RunState& rs, HourBandTable& table) {
   const auto band = static_cast<std::size_t>(rs.band);
   if (rs.hourslotfound) {
     const auto slot = static_cast<std::size_t>(rs.hoursub);
     table[slot][band] += 1;
-    table[slot][7] += 1;
+    table[slot][kTotalSlot] += 1;
   }
   table[0][band] += 1;
 }

@@ -1,9 +1,19 @@
+// Good contacts by hour slot and band, by minute of contest time, and per
+// transmitter or mode; for single operators the band changes too.
+//
+// Hour slots are 53 consecutive clock hours: slot s is UTC hour
+// (s + 21) mod 24, so slots 1 and 2 are 22h and 23h before the first
+// midnight, 3 to 26 day 1, 27 to 50 day 2, 51 to 53 the first hours of day 3.
+// A contact takes the first slot, at or after the previous contact's, with
+// its hour. Minutes of contest time count from 00:00 UTC of the first good
+// contact's date, one day more each time the clock goes backwards; minutes 0
+// to 4400 have a counter.
 #ifndef QUORVEL_STATS_TIME_TALLIES_H_
 #define QUORVEL_STATS_TIME_TALLIES_H_
 
 #include <string_view>
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace quorvel {
 

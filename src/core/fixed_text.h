@@ -1,5 +1,7 @@
-#ifndef QUORVEL_DRIVER_FIXED_TEXT_H_
-#define QUORVEL_DRIVER_FIXED_TEXT_H_
+// Fixed-capacity texts, the form of every text of the run state: writers keep
+// what fits and say whether it all did.
+#ifndef QUORVEL_CORE_FIXED_TEXT_H_
+#define QUORVEL_CORE_FIXED_TEXT_H_
 
 #include <array>
 #include <cstddef>
@@ -71,4 +73,4 @@ class FixedText {
 
 }  // namespace quorvel
 
-#endif  // QUORVEL_DRIVER_FIXED_TEXT_H_
+#endif  // QUORVEL_CORE_FIXED_TEXT_H_

@@ -1,4 +1,4 @@
-#include "driver/fixed_text.h"
+#include "core/fixed_text.h"
 
 #include <gtest/gtest.h>
 

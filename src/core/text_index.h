@@ -1,5 +1,7 @@
-#ifndef QUORVEL_DRIVER_TEXT_INDEX_H_
-#define QUORVEL_DRIVER_TEXT_INDEX_H_
+// An index over the texts of a table's records: it finds a record faster and
+// gives what a scan of the table in record order gives.
+#ifndef QUORVEL_CORE_TEXT_INDEX_H_
+#define QUORVEL_CORE_TEXT_INDEX_H_
 
 #include <array>
 #include <cstddef>
@@ -61,4 +63,4 @@ class TextIndex {
 
 }  // namespace quorvel
 
-#endif  // QUORVEL_DRIVER_TEXT_INDEX_H_
+#endif  // QUORVEL_CORE_TEXT_INDEX_H_

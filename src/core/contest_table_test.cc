@@ -1,13 +1,11 @@
-#include "driver/contest_profiles.h"
+#include "core/contest_table.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace quorvel {
 namespace {
 
-TEST(ContestProfiles, KeysMatchByEqualityOrByBeginning) {
+TEST(ContestTable, KeysMatchByEqualityOrByBeginning) {
   struct Case {
     const char* name;
     Contest key;
@@ -44,28 +42,6 @@ TEST(ContestProfiles, KeysMatchByEqualityOrByBeginning) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.key, ContestKeyOf(c.name));
-  }
-}
-
-TEST(ContestProfiles, HourWindowFollowsTheKeyAndDefaultsToTwoDays) {
-  struct Case {
-    const char* name;
-    int start;
-    int end;
-  };
-  const Case cases[] = {
-      {"ARRL-SS-CW", 24, 53},  // runs into day 3
-      {"ARRL-160", 1, 43},     // starts on the evening before day 1
-      {"NA-SPRINT-SSB", 3, 6},
-      {"NONSENSE", 3, 50},  // no contest: two whole days
-  };
-  auto rs = std::make_unique<RunState>();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    rs->contest = ContestKeyOf(c.name);
-    setHourWindow(*rs);
-    EXPECT_EQ(c.start, rs->hourstart);
-    EXPECT_EQ(c.end, rs->hourend);
   }
 }
 

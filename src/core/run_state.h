@@ -1,0 +1,264 @@
+// The run state: every value of one run in one struct, grouped by the unit
+// that owns it, with the capacities that size its fields and tables.
+#ifndef QUORVEL_CORE_RUN_STATE_H_
+#define QUORVEL_CORE_RUN_STATE_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "core/contest_table.h"
+#include "core/fixed_text.h"
+#include "core/text_index.h"
+
+namespace quorvel {
+
+// Where a line handler sends the run next.
+enum class [[nodiscard]] Flow{kNextLine, kEndOfLog, kStopRun};
+
+// Band indexes: 1 to 6 are 160, 80, 40, 20, 15 and 10 m; 0 is no known band.
+inline constexpr std::size_t kFirstBand = 1;
+inline constexpr std::size_t kLastBand = 6;
+
+// Counters per band: slot 0 counts contacts made before any known band, slots
+// kFirstBand to kLastBand the bands, slot kTotalSlot the row's total.
+inline constexpr std::size_t kTotalSlot = kLastBand + 1;
+using BandRow = std::array<std::uint32_t, kTotalSlot + 1>;
+
+// ---- driver: files and the current line ----
+inline constexpr int kRecordTextCap = 253;  // a line's text before its LF
+inline constexpr int kRecordCap = kRecordTextCap + 1;  // with its LF
+inline constexpr std::string_view cabqso = "QSO:";     // the tag of a contact
+inline constexpr int kTagCap = 31;         // a tag, its colon included
+inline constexpr int kFileNameCap = 4095;  // the platform's path limit
+
+// ---- cabrillo/field_scanner: capacities of the contact's fields ----
+inline constexpr int kCallCap = 12;
+inline constexpr int kDateCap = 10;
+
+// ---- cabrillo/sweepstakes_layout ----
+// Received checks 0 to 99; slot 100 is never reached.
+inline constexpr std::size_t kCheckSlots = 101;
+
+// ---- stats/dupe_sheet: the storage budget ----
+// The sheet is budgeted as blocks of records of 19 bytes within 512 KiB; the
+// capacity in distinct calls is what whole blocks hold.
+inline constexpr std::uint64_t qsomemrequired = 19;  // bytes per record
+inline constexpr std::int32_t callsinds = 3447;      // records per block
+inline constexpr std::uint64_t bytesavail = 524288;  // bytes of the sheet
+inline constexpr std::int32_t numdsptrs =
+    static_cast<std::int32_t>(bytesavail / (callsinds * qsomemrequired));
+inline constexpr std::int32_t kMaxQsos = numdsptrs * callsinds;
+static_assert(numdsptrs == 8 && kMaxQsos == 27576);
+static_assert(numdsptrs * callsinds * qsomemrequired <= bytesavail);
+inline constexpr std::size_t kDupeIndexSlots = 65536;
+static_assert(kDupeIndexSlots >= 2 * kMaxQsos);
+// Call lengths 0 to 12; the report shows 1 to 11.
+inline constexpr int kLetterSlots = kCallCap + 1;
+
+// Mode bits of the dupe sheet by mode index (none, CW, PH, RY).
+inline constexpr std::array<std::uint8_t, 4> modebit = {0, 1, 2, 4};
+
+// One distinct received call and the modes worked with it on each band; slot
+// 0 of modeband marks contacts made before any known band.
+struct callarray {
+  FixedText<kCallCap> callworked{};  // the call as first worked
+  std::array<std::uint8_t, kLastBand + 1> modeband{};  // OR of mode bits
+};
+
+// ---- stats/time_tallies ----
+inline constexpr std::uint32_t kMinutesPerDay = 1440;
+inline constexpr int kHourSlots = 53;      // 22h of day 0 to 02h of day 3
+inline constexpr int kMinuteSlots = 4401;  // minutes of contest time 0 to 4400
+using HourBandTable = std::array<BandRow, kHourSlots + 1>;  // row 0: totals
+
+// ---- stats/keyed_tallies ----
+inline constexpr int kMultSlots = 400;  // slot 0 unused, keys in 1 to 399
+inline constexpr int kMultKeyCap = 9;
+inline constexpr int kNameSlots = 501;  // slot 0 unused, keys in 1 to 500
+inline constexpr int kNameKeyCap = 11;
+
+// ---- country/call_resolution ----
+// Continent rows 1 to 6 are NA, SA, EU, AS, AF and OC; row 7 takes any other
+// continent code.
+inline constexpr std::size_t kOtherContinent = 7;
+inline constexpr std::int32_t kNotUsCallArea = 10;  // after call areas 0 to 9
+inline constexpr std::size_t kCallAreaSlots = kNotUsCallArea + 1;
+
+// ---- country/country_file ----
+inline constexpr int kCtyRecords = 100000;
+inline constexpr int kCtyCallCap = 31;  // the real file's longest entry has 14
+inline constexpr int kCtyPrefixCap = kNameKeyCap;
+inline constexpr std::size_t kCtyIndexSlots = 262144;
+static_assert(kCtyIndexSlots >= 2 * kCtyRecords);
+inline constexpr std::int32_t kUnknownCountry = -1;  // ctypfx of no country
+
+// One entry of the country file with its country's main prefix and continent.
+struct countryprefix {
+  FixedText<kCtyCallCap> ctycallsign{};  // the entry, a leading "=" kept
+  bool overlong{};  // entry longer than ctycallsign: matches nothing
+  FixedText<kCtyPrefixCap> ctyprefix{};  // main prefix of the entry's country
+  FixedText<2> cont{};                   // continent code
+};
+
+// Every value of one run. Zeroed however it is made, except the few start
+// values given here; tables keep the 1-based slots the data defines.
+struct RunState {
+  // ---- driver: files and the current line ----
+  FixedText<kFileNameCap> cabfilename{};  // name of the log
+  FixedText<kFileNameCap> outfilename{};  // name of the report
+  std::FILE* incabfile{};                 // the log, open for the run
+  std::FILE* outfile{};                   // the report, open for the run
+  std::FILE* console{};                   // standard output, or a test's file
+  std::FILE* consolein{};                 // standard input, or a test's file
+  FixedText<kRecordCap>
+      cabrecord{};      // the line, its LF kept (CR LF read as LF)
+  bool cabrecordcut{};  // a longer line's dropped part held more than blanks
+  FixedText<kTagCap>
+      thiscabheader{};  // the line's tag with its colon, or empty
+
+  // ---- driver/qso_record: the contest and the first-QSO gate ----
+  Contest contest{};          // key of the current contestname, or kNone
+  std::int32_t qsorecords{};  // QSO: lines that passed the capacity check
+  std::int32_t multiband{};   // dupe rule, set by the first-QSO gate
+  std::int32_t multimode{};   // dupe rule, set by the first-QSO gate
+  std::int32_t hourstart{};   // first hour slot of the window, set at the end
+                              // of the log by setHourWindow
+  std::int32_t hourend{};     // last hour slot of the window, likewise
+
+  // ---- cabrillo/header_tags ----
+  FixedText<63> contestname{};  // CONTEST:, upper-cased
+  FixedText<63> category{};     // CATEGORY-OPERATOR:, or CATEGORY: of v2 logs
+  FixedText<63> categoryTx{};   // CATEGORY-TRANSMITTER:
+  FixedText<31> callsign{};     // CALLSIGN:
+  FixedText<98> operators{};    // OPERATORS:, first 98 characters
+  FixedText<254> buffer{};      // ARRL-SECTION: value, scratch of its line
+  std::int32_t singleop{};      // 1: single-operator entry
+  std::int32_t multi2{};        // 1: multi-two entry, with transmitter ids
+  std::int32_t arrlsectionisdx{};  // 1: the log's own section is DX
+  std::int32_t cabversion{2};      // 3 once a version-3 category tag was read
+
+  // ---- cabrillo/field_scanner: scan state and the contact's fields ----
+  std::int32_t col{};    // scan position, 0-based, in cabrecord
+  std::int32_t nfreq{};  // frequency in kHz
+  std::int32_t band{};   // 1 to 6 (160 to 10 m); 0 before any known band
+  std::int32_t mode{};   // 1 CW, 2 PH, 3 RY; 0 before any known mode
+  FixedText<kDateCap> lasttxdate{};  // date of the previous contact
+  std::uint32_t lasttxtimeint{};  // accepted minute of day of the previous one
+  std::uint32_t thistxtimeint{};  // minute of day of this contact, after the
+                                  // time-order rule
+  std::int32_t timecompareswitch{};  // 1 once the first QSO: line set the
+                                     // reference date and time
+  // The contact as read; the fields marked "passed" are read only to move
+  // the scan past them and keep what fits.
+  FixedText<5> txfreq{};         // frequency digits, passed
+  FixedText<2> txmode{};         // mode as written
+  FixedText<kDateCap> txdate{};  // date as written
+  FixedText<4> txtime{};         // time as written, HHMM
+  FixedText<kCallCap> txcall{};  // sent call, passed
+  FixedText<kCallCap> rxcall{};  // received call
+  FixedText<4> txrst{};          // sent RST, passed
+  FixedText<6> txexch{};         // sent exchange, passed
+  FixedText<4> rxrst{};          // received RST, passed
+  FixedText<6> rxexch{};         // received exchange
+  FixedText<7> stprov{};         // state-or-province multiplier key
+  FixedText<2> txxmtr{};         // transmitter id of multi-two logs
+  FixedText<4> txnr{};           // sent serial number, passed
+  FixedText<1> txprecedent{};    // sent precedent, passed
+  FixedText<2> txcheck{};        // sent check, passed
+  FixedText<3> txsection{};      // sent section, passed
+  FixedText<4> rxnr{};           // received serial number, passed
+  FixedText<1> rxprecedent{};    // received precedent, its first letter
+  FixedText<2> rxcheck{};        // received check, digits
+  FixedText<3> rxsection{};      // received section
+  FixedText<10> txname{};        // sent name or category, passed
+  FixedText<3> txqth{};          // sent location or section, passed
+  FixedText<10> rxname{};        // received name (category: passed)
+  FixedText<3> rxqth{};          // received location or section
+
+  // ---- stats/dupe_sheet ----
+  std::array<callarray, kMaxQsos + 1>
+      dupesheet{};  // records 1 to totaldscalls, in order first worked
+  TextIndex<kDupeIndexSlots> dupeindex{};  // call -> its record
+  std::uint64_t maxqsos{};      // capacity in distinct calls, by SetupDupesheet
+  std::uint32_t totalgrossq{};  // contacts entered, dupes included
+  std::int32_t totaldupes{};    // dupes
+  std::uint32_t totalnetq{};    // good contacts
+  std::uint32_t totaldscalls{};  // distinct calls stored
+  std::array<std::uint32_t, kLetterSlots>
+      lettercount{};        // good contacts by length of the received call
+  std::int32_t notadupe{};  // result of the latest check: 1 good, 0 dupe
+
+  // ---- stats/time_tallies ----
+  std::array<std::int32_t, kHourSlots + 1>
+      Hourprefixes{};  // UTC hour of slots 1 to 53, set by buildHourTable
+  HourBandTable HourBandTotals{};     // good contacts by hour slot and band
+  HourBandTable tx0HourBandTotals{};  // the same for tx0
+  HourBandTable tx1HourBandTotals{};  // the same for tx1
+  std::int32_t hoursub{1};            // current hour slot, never decreases
+  bool hourslotfound{};     // the contact being counted has an hour slot
+  std::int32_t thishour{};  // UTC hour of the contact being counted
+  std::array<std::int32_t, kMinuteSlots>
+      minuterates{};               // good contacts by minute of contest time
+  std::uint32_t qsotime{};         // minute of contest time of the contact
+  std::uint32_t dayadjust{};       // kMinutesPerDay per backward clock step
+  std::uint32_t priorqsotime{};    // qsotime of the previous good contact
+  std::int32_t itxfreq{};          // frequency of the contact, kHz
+  std::int32_t itxfreq1{};         // whole MHz of the latest good contact
+  std::int32_t itxfreq2{};         // ... of the one before
+  std::int32_t itxfreq3{};         // ... of the one before that
+  std::int32_t bandchanges{};      // of a single-operator log
+  std::int32_t secondradioqsos{};  // of a single-operator log
+  FixedText<2> tx0{};              // first transmitter id or mode seen
+  FixedText<2> tx1{};              // first one differing from tx0
+  std::uint32_t tx0totalnetq{};    // good contacts counted for tx0
+  std::uint32_t tx1totalnetq{};    // good contacts counted for tx1
+
+  // ---- stats/keyed_tallies ----
+  std::array<FixedText<kMultKeyCap>, kMultSlots>
+      Multprefixes{};  // multiplier keys from slot 1, in order first worked
+  std::array<BandRow, kMultSlots> Multtotals{};  // row 0: band totals
+  std::array<FixedText<kNameKeyCap>, kNameSlots>
+      Names{};  // received names, or the main prefixes of the country file
+  std::array<BandRow, kNameSlots> Nametotals{};  // row 0: country band totals
+
+  // ---- country/country_file ----
+  std::array<countryprefix, kCtyRecords>
+      ctytable{};  // entries in file order, set by loadCountryFile
+  TextIndex<kCtyIndexSlots> ctyexact{};    // text after any "=" -> record
+  TextIndex<kCtyIndexSlots> ctypartial{};  // stored text -> record
+  std::int32_t ctypfx{};  // fill cursor while loading, then the record that
+                          // Findcountryprefix resolved (0-based)
+  std::int32_t numberofctydatcalls{};  // entries loaded by loadCountryFile
+  std::int32_t numberofctyprefixes{};  // countries read by loadCountryFile
+  std::int32_t ctydatfound{};  // 1: loadCountryFile opened the file at the
+                               // first-QSO gate
+
+  // ---- country/call_resolution ----
+  FixedText<kCallCap> rxcallpfx{};  // prefix of rxcall, set by getRxCallPfx
+  std::int32_t nlswitch{1};         // 1 until the first unknown-prefix note
+  std::array<BandRow, kOtherContinent + 1>
+      ContTotals{};         // rows 1 to 7 by continent, row 0: band totals
+  std::int32_t callarea{};  // set by getcallarea: 0 to 9 a U.S. call area,
+                            // kNotUsCallArea anything else
+  std::array<std::int32_t, kCallAreaSlots>
+      callareatot{};  // good contacts by callarea
+
+  // ---- cabrillo/sweepstakes_layout ----
+  std::int32_t precedenta{};  // good contacts with received precedent A
+  std::int32_t precedentb{};  // ... B
+  std::int32_t precedentm{};  // ... M
+  std::int32_t precedentq{};  // ... Q
+  std::int32_t precedents{};  // ... S
+  std::int32_t precedentu{};  // ... U
+  std::array<std::int32_t, kCheckSlots>
+      sschecktot{};         // good contacts by received check
+  char precedent{};         // upper-cased received precedent of the contact
+  std::int32_t checksub{};  // value of the received check of the contact
+};
+
+}  // namespace quorvel
+
+#endif  // QUORVEL_CORE_RUN_STATE_H_
