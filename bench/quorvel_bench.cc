@@ -1,9 +1,8 @@
 // Speed of the parts that grow with the data: loading the real country file,
 // resolving calls against it, and whole runs over large generated logs.
 // Build and run:
-//   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release \
-//     -DQUORVEL_BENCHMARKS=ON -DQUORVEL_TESTS=OFF
-//   cmake --build build-bench && build-bench/quorvel_bench
+//  cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BENCHMARKS=ON
+//  cmake --build build-bench && build-bench/quorvel_bench
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
