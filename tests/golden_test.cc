@@ -1,10 +1,14 @@
 // Whole runs of the built program on small logs, compared byte for byte with
-// console output, report and exit status worked out by hand.
+// console output, report and exit status worked out by hand. Every case runs
+// twice: with its log as written, and with the log's line ends turned into
+// CR LF, against the same expected files (a CR right before the LF is part of
+// the line end, so a Windows copy of a log reads exactly like the original).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +21,17 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kGoldenDir = fs::path(QUORVEL_DATA) / "golden";
+
+// A case whose subject is the bytes of its line ends holds this file, its first
+// line saying why; the case then runs only as written.
+constexpr const char* kNoCrLfVariant = "no-crlf-variant";
+
+// A case run against the installed country file holds this file, its first
+// line the version entry (=VERyyyymmdd) of the file the expected output was
+// worked out from.
+constexpr const char* kUseSystemCty = "use-system-cty";
+
+enum class LineEnds { kAsWritten, kCrLf };
 
 std::vector<std::string> CaseNames() {
   std::vector<std::string> names;
@@ -37,44 +52,88 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-class Golden : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(Golden, ConsoleReportAndStatusAreExact) {
-  const fs::path src = kGoldenDir / GetParam();
-  TempDir tmp;
-  fs::copy(src, tmp.path(), fs::copy_options::recursive);
-  if (fs::exists(src / "use-system-cty")) {
-    if (!fs::exists(SystemCtyDat()))
-      GTEST_SKIP() << "hamradio-files is not installed";
-    fs::copy_file(SystemCtyDat(), tmp.path() / "CTY.DAT");
-  }
-  const std::vector<std::string> args =
-      fs::exists(src / "args") ? Lines(ReadFile(src / "args"))
-                               : std::vector<std::string>{"log", "report"};
-  const std::string input = ReadFile(src / "stdin");
-  const int expected_status =
-      fs::exists(src / "status") ? std::stoi(ReadFile(src / "status")) : 0;
-
-  const ProcessResult r = RunQuorvel(tmp.path(), args, input);
-
-  EXPECT_EQ(expected_status, r.status);
-  EXPECT_EQ(ReadFile(src / "console.expected"), r.console);
-  if (fs::exists(src / "report.expected")) {
-    EXPECT_EQ(ReadFile(src / "report.expected"),
-              ReadFile(tmp.path() / "report"));
-  } else {
-    EXPECT_FALSE(fs::exists(tmp.path() / "report"));
-  }
-  EXPECT_EQ(ReadFile(src / "log"), ReadFile(tmp.path() / "log"))
-      << "the log was changed";
+std::string FirstLine(const std::string& text) {
+  const std::vector<std::string> lines = Lines(text);
+  return lines.empty() ? std::string() : lines.front();
 }
 
+// The country file's version entry, which it lists among Canada's entries
+// (=VER20230502); empty when it has none.
+std::string CtyVersion(const std::string& cty) {
+  const std::regex version("=VER[0-9]{8}(?=[,;])");
+  std::smatch m;
+  return std::regex_search(cty, m, version) ? m.str() : std::string();
+}
+
+class Golden : public ::testing::TestWithParam<std::string> {
+ protected:
+  void RunCase(LineEnds ends) {
+    const fs::path src = kGoldenDir / GetParam();
+    TempDir tmp;
+    fs::copy(src, tmp.path(), fs::copy_options::recursive);
+    std::string log = ReadFile(src / "log");
+    if (ends == LineEnds::kCrLf && fs::exists(src / "log")) {
+      log = WithCrLfLineEnds(log);
+      WriteFile(tmp.path() / "log", log);
+    }
+    if (fs::exists(src / kUseSystemCty)) {
+      const std::string wanted = FirstLine(ReadFile(src / kUseSystemCty));
+      if (!fs::exists(SystemCtyDat())) {
+        GTEST_SKIP() << "hamradio-files is not installed: no " << SystemCtyDat()
+                     << " (the case expects the file with " << wanted << ")";
+      }
+      const std::string found = CtyVersion(ReadFile(SystemCtyDat()));
+      if (found != wanted) {
+        GTEST_SKIP() << SystemCtyDat() << " has version entry "
+                     << (found.empty() ? "(none)" : found) << ", the case "
+                     << "was worked out from the file with " << wanted;
+      }
+      fs::copy_file(SystemCtyDat(), tmp.path() / "CTY.DAT");
+    }
+    const std::vector<std::string> args =
+        fs::exists(src / "args") ? Lines(ReadFile(src / "args"))
+                                 : std::vector<std::string>{"log", "report"};
+    const std::string input = ReadFile(src / "stdin");
+    const int expected_status =
+        fs::exists(src / "status") ? std::stoi(ReadFile(src / "status")) : 0;
+
+    const ProcessResult r = RunQuorvel(tmp.path(), args, input);
+
+    EXPECT_EQ(expected_status, r.status);
+    EXPECT_EQ(ReadFile(src / "console.expected"), r.console);
+    if (fs::exists(src / "report.expected")) {
+      EXPECT_EQ(ReadFile(src / "report.expected"),
+                ReadFile(tmp.path() / "report"));
+    } else {
+      EXPECT_FALSE(fs::exists(tmp.path() / "report"));
+    }
+    EXPECT_EQ(log, ReadFile(tmp.path() / "log")) << "the log was changed";
+  }
+};
+
+TEST_P(Golden, AsWritten) { RunCase(LineEnds::kAsWritten); }
+
+TEST_P(Golden, WithCrLfLineEnds) {
+  const fs::path marker = kGoldenDir / GetParam() / kNoCrLfVariant;
+  if (fs::exists(marker)) {
+    GTEST_SKIP() << "runs as written only: " << FirstLine(ReadFile(marker));
+  }
+  RunCase(LineEnds::kCrLf);
+}
+
+// The case names are read when the test program starts, so ctest sees a new
+// case folder at its next run.
 INSTANTIATE_TEST_SUITE_P(
     Cases, Golden, ::testing::ValuesIn(CaseNames()),
     [](const ::testing::TestParamInfo<std::string>& param) {
       return param.param;
     });
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Golden);
+
+// A wrong data path must not pass as a run of no case.
+TEST(GoldenCases, TheFolderHoldsCases) {
+  ASSERT_TRUE(fs::is_directory(kGoldenDir)) << kGoldenDir << " is not a folder";
+  EXPECT_FALSE(CaseNames().empty()) << "no case folder in " << kGoldenDir;
+}
 
 }  // namespace
 }  // namespace quorvel::testing

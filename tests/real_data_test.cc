@@ -1,11 +1,18 @@
-// Real logs from loggers and web forms: every one is read to its end or to a
-// reported stop, and its CR LF and LF forms give the same results.
+// Real logs from loggers and web forms, one row each: how the run must end,
+// worked out by reading the log against the rules, and the same results from
+// its CR LF and LF forms. The logs are not part of the repository; they lie in
+// the real-data folder beside it.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <ostream>
+#include <set>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <utility>
 
 #include "test_util.h"
 
@@ -14,27 +21,104 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> RealLogs() {
-  std::vector<fs::path> logs;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(QUORVEL_REALDATA, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_regular_file() && it->path().filename() != "SOURCES.md") {
-      logs.push_back(it->path());
-    }
-  }
-  std::sort(logs.begin(), logs.end());
-  return logs;
+const fs::path kRealData = QUORVEL_REALDATA;
+
+struct RealLog {
+  const char* path;  // under the real-data folder
+  int status;        // the exit status the rules give
+  // A stop: the start of the console message that stops the run (its first
+  // line, and for a format error the field's line up to its column). A full
+  // run: its last progress line, which carries the number of QSO: lines read.
+  const char* says;
+  // Empty, or why the program does not meet the row yet. Such a row is
+  // skipped with this reason while the program differs from it, and fails once
+  // the program meets it, so that the note is taken out.
+  const char* gap;
+};
+
+// Test output names the row by its log.
+void PrintTo(const RealLog& row, std::ostream* os) { *os << row.path; }
+
+constexpr const char* kTodaysNames =
+    "the CONTEST: values of today's loggers (ARRL-FD and FD for FIELD-DAY, "
+    "NCCC-CQP and CQP for CA-QSO-PARTY) are not accepted yet";
+
+// clang-format off
+const RealLog kRealLogs[] = {
+  // Web-form text before START-OF-LOG (lines over 253 characters, a
+  // "Contest:" line in mixed case) is passed over; 32 ARRL-DX contacts.
+  {"ARRL-DX-SSB/W6REK_2018_webform.txt", 0, "Processing QSO number 32", ""},
+  {"ARRL-SS-CW/N5KO_1997_spec_sample.cabrillo", 0, "Processing QSO number 10", ""},
+  // Not one of the fourteen contests.
+  {"ARRL-VHF-JUN/W6REK_2017.cabrillo", 2,
+   "Quorvel does not support this contest: ARRL-VHF-JUN.", ""},
+  // The third QSO: line has no received RST before the exchange DX.
+  {"CA-QSO-PARTY/AF6HO_2023.raw", 2,
+   "Probable CA-QSO-PARTY Cabrillo File format error ...\n"
+   "Received RST number was expected in position 68 ", ""},
+  // CATEGORY-OPERATOR: single does not begin with SINGLE-OP.
+  {"CA-QSO-PARTY/K3YP_2023.raw", 2,
+   "This Cabrillo File does not contain a valid CATEGORY: statement.", ""},
+  {"CA-QSO-PARTY/N7AAE_6_2023_checklog.raw", 2,
+   "This Cabrillo File does not contain a valid CATEGORY: statement.", ""},
+  {"CALIFORNIA_QSOPARTY/N6RNO_2009.CAB2", 2,
+   "Quorvel does not support this contest: CALIFORNIA QSOPARTY.", ""},
+  {"CQ-160-SSB/W6REK_2020.txt", 0, "Processing QSO number 6", ""},
+  {"CQ-WPX-SSB/CB3A_2024.cabrillo", 0, "Processing QSO number 1417", ""},
+  {"CQ-WPX-SSB/W6REK_2018.txt", 0, "Processing QSO number 44", ""},
+  {"CQ-WW-CW/YD2UTC_2022.cbr", 0, "Processing QSO number 103", ""},
+  // The web form's own table before START-OF-LOG has no tags; the RY lines
+  // carry a location after each zone.
+  {"CQ-WW-RTTY/W6REK_2020_webform.txt", 0, "Processing QSO number 16", ""},
+  // END-OF-LOG: is the last line, without a line end.
+  {"CQ-WW-SSB/YD2UTC_2022.cab", 0, "Processing QSO number 18", ""},
+  {"FD/W6REK_2020.cabrillo", 0, "Processing QSO number 25", kTodaysNames},
+  {"IARU-HF/DJ3EI_2016_excerpt.log", 0, "Processing QSO number 1", ""},
+  // CATEGORY: CHECKLOG, and no version-3 category tag.
+  {"IARU-HF/GB0WR_2025_excerpt.log", 2,
+   "This Cabrillo File does not contain a valid CATEGORY: statement.", ""},
+  // A multi-two log (CATEGORY-TRANSMITTER: TWO); its one step back in time
+  // is within 2 minutes.
+  {"IARU-HF/I44Z_2023_excerpt.log", 0, "Processing QSO number 6", ""},
+  {"NAQP-CW/N5KO_2014_sample.txt", 0, "Processing QSO number 14", ""},
+  {"NCCC-CQP/N6RNO_2009.CAB3", 0, "Processing QSO number 186", kTodaysNames},
+  // The 517th QSO: line has no received RST; every earlier step back in time is
+  // one minute.
+  {"NCCC-CQP/W6DOJ_2023.raw", 2,
+   "Probable NCCC-CQP Cabrillo File format error ...\n"
+   "Received RST number was expected in position 78 ", kTodaysNames},
+  {"WFD/W6REK_2018.txt", 2, "Quorvel does not support this contest: WFD.", ""},
+};
+// clang-format on
+
+// CI has the real-data folder beside its clone: there a missing folder is a
+// fault, elsewhere the logs may simply not be on the machine.
+bool InCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && *ci != '\0';
 }
 
-std::string WithoutCarriageReturnsBeforeLineFeeds(const std::string& bytes) {
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-      continue;
-    out += bytes[i];
+// Every test here needs the folder: missing, it fails in CI and is skipped,
+// saying so, elsewhere.
+class WithRealData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (fs::is_directory(kRealData)) return;
+    if (InCi()) FAIL() << "CI is set and there is no folder " << kRealData;
+    GTEST_SKIP() << "no real logs on this machine: no folder " << kRealData;
   }
-  return out;
+};
+
+std::set<std::string> LogsInFolder() {
+  std::set<std::string> logs;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(kRealData, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_regular_file() && it->path().filename() != "SOURCES.md") {
+      logs.insert(it->path().lexically_relative(kRealData).generic_string());
+    }
+  }
+  return logs;
 }
 
 struct LogRun {
@@ -52,30 +136,98 @@ LogRun RunOn(const std::string& log) {
   return r;
 }
 
-TEST(RealData, EveryLogIsReadToItsEndOrAReportedStop) {
-  const std::vector<fs::path> logs = RealLogs();
-  if (logs.empty()) GTEST_SKIP() << "no real logs on this machine";
-  const std::string banner =
-      "Quorvel           (Version 10g)           by Vostrel & Kemmary\n";
-  for (const fs::path& path : logs) {
-    SCOPED_TRACE(path.string());
-    const std::string bytes = ReadFile(path);
-    const LogRun r = RunOn(bytes);
-    EXPECT_TRUE(r.result.status == 0 || r.result.status == 2)
-        << r.result.status;
-    const std::string done = "\n\nDone\n";
-    ASSERT_GE(r.result.console.size(), done.size());
-    EXPECT_EQ(done,
-              r.result.console.substr(r.result.console.size() - done.size()));
-    EXPECT_EQ(0u, r.report.find(banner));
-    if (r.result.status == 0) {
-      EXPECT_NE(std::string::npos,
-                r.report.find("Q S O   R a t e   S u m m a r y"));
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() &&
+         text.substr(text.size() - end.size()) == end;
+}
+
+// Whether the run ended as the row says.
+bool EndsAsTheRowSays(const RealLog& row, const LogRun& r) {
+  if (r.result.status != row.status) return false;
+  const std::string says = std::string("\n") + row.says;
+  if (row.status == 0) return EndsWith(r.result.console, says + "\n\nDone\n");
+  return r.result.console.find(says) != std::string::npos;
+}
+
+// The last line with text before "Done": the stop's message or the last
+// progress line.
+std::string LastSaid(const std::string& console) {
+  std::string_view text = console;
+  if (EndsWith(text, "\n\nDone\n")) text.remove_suffix(7);
+  while (!text.empty() && text.back() == '\n')
+    text.remove_suffix(1);
+  const std::size_t from = text.rfind('\n');
+  return std::string(from == std::string_view::npos ? text
+                                                    : text.substr(from + 1));
+}
+
+class RealData : public WithRealData,
+                 public ::testing::WithParamInterface<RealLog> {};
+
+TEST_P(RealData, EndsAsTheRulesSay) {
+  const RealLog& row = GetParam();
+  const fs::path path = kRealData / row.path;
+  ASSERT_TRUE(fs::is_regular_file(path)) << "no log " << path;
+  const std::string bytes = ReadFile(path);
+  const LogRun r = RunOn(bytes);
+
+  EXPECT_TRUE(EndsWith(r.result.console, "\n\nDone\n")) << r.result.console;
+  EXPECT_EQ(0u, r.report.find("Quorvel           (Version 10g)           "
+                              "by Vostrel & Kemmary\n"));
+  EXPECT_EQ(
+      r.result.status == 0,
+      r.report.find("Q S O   R a t e   S u m m a r y") != std::string::npos);
+  const std::pair<const char*, std::string> forms[] = {
+      {"LF form", WithLfLineEnds(bytes)},
+      {"CR LF form", WithCrLfLineEnds(bytes)}};
+  for (const auto& [form, form_bytes] : forms) {
+    SCOPED_TRACE(form);
+    const LogRun other = RunOn(form_bytes);
+    EXPECT_EQ(r.result.status, other.result.status);
+    EXPECT_EQ(r.result.console, other.result.console);
+    EXPECT_EQ(r.report, other.report);
+  }
+
+  const bool meets = EndsAsTheRowSays(row, r);
+  if (*row.gap != '\0') {
+    if (meets) {
+      ADD_FAILURE() << "the program now ends this log as the rules say: take "
+                    << "out the row's note (" << row.gap << ")";
+    } else {
+      GTEST_SKIP() << "known gap: " << row.gap << "; today status "
+                   << r.result.status << ": " << LastSaid(r.result.console);
     }
-    const LogRun lf = RunOn(WithoutCarriageReturnsBeforeLineFeeds(bytes));
-    EXPECT_EQ(r.result.status, lf.result.status);
-    EXPECT_EQ(r.result.console, lf.result.console);
-    EXPECT_EQ(r.report, lf.report);
+    return;
+  }
+  EXPECT_TRUE(meets) << "expected status " << row.status << " and \""
+                     << row.says << "\"; got status " << r.result.status
+                     << ", console:\n"
+                     << r.result.console;
+}
+
+std::string TestName(const ::testing::TestParamInfo<RealLog>& info) {
+  std::string name = info.param.path;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, RealData, ::testing::ValuesIn(kRealLogs),
+                         TestName);
+
+using RealDataFolder = WithRealData;
+
+TEST_F(RealDataFolder, EveryLogHasARowAndEveryRowALog) {
+  const std::set<std::string> in_folder = LogsInFolder();
+  std::set<std::string> in_table;
+  for (const RealLog& row : kRealLogs)
+    in_table.insert(row.path);
+  for (const std::string& log : in_folder) {
+    EXPECT_TRUE(in_table.count(log)) << "a log without a row: " << log;
+  }
+  for (const std::string& row : in_table) {
+    EXPECT_TRUE(in_folder.count(row)) << "a row without a log: " << row;
   }
 }
 

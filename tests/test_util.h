@@ -19,6 +19,12 @@ std::string Contents(std::FILE* file);
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 
+// The same text with Windows line ends: a CR before every LF that has none.
+std::string WithCrLfLineEnds(std::string_view bytes);
+
+// The same text with Unix line ends: the CR of every CR LF removed.
+std::string WithLfLineEnds(std::string_view bytes);
+
 // A fresh directory under the system's temporary directory, removed at the end.
 class TempDir {
  public:
