@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "test_util.h"
 
 namespace quorvel::testing {
@@ -32,6 +33,18 @@ constexpr const char* kNoCrLfVariant = "no-crlf-variant";
 constexpr const char* kUseSystemCty = "use-system-cty";
 
 enum class LineEnds { kAsWritten, kCrLf };
+
+// An expected file names the version text as @VERSION@ in the banner, so that
+// the version lives in one place, the project's version in CMake.
+std::string Expected(const fs::path& path) {
+  std::string text = ReadFile(path);
+  const std::string mark = "@VERSION@";
+  for (std::size_t at = text.find(mark); at != std::string::npos;
+       at = text.find(mark, at)) {
+    text.replace(at, mark.size(), version);
+  }
+  return text;
+}
 
 std::vector<std::string> CaseNames() {
   std::vector<std::string> names;
@@ -100,9 +113,9 @@ class Golden : public ::testing::TestWithParam<std::string> {
     const ProcessResult r = RunQuorvel(tmp.path(), args, input);
 
     EXPECT_EQ(expected_status, r.status);
-    EXPECT_EQ(ReadFile(src / "console.expected"), r.console);
+    EXPECT_EQ(Expected(src / "console.expected"), r.console);
     if (fs::exists(src / "report.expected")) {
-      EXPECT_EQ(ReadFile(src / "report.expected"),
+      EXPECT_EQ(Expected(src / "report.expected"),
                 ReadFile(tmp.path() / "report"));
     } else {
       EXPECT_FALSE(fs::exists(tmp.path() / "report"));

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/version.h"
 #include "test_util.h"
 
 namespace quorvel::testing {
@@ -172,8 +173,8 @@ TEST_P(RealData, EndsAsTheRulesSay) {
   const LogRun r = RunOn(bytes);
 
   EXPECT_TRUE(EndsWith(r.result.console, "\n\nDone\n")) << r.result.console;
-  EXPECT_EQ(0u, r.report.find("Quorvel           (Version 10g)           "
-                              "by Vostrel & Kemmary\n"));
+  EXPECT_EQ(0u, r.report.find(std::string("Quorvel           (Version ") +
+                              version + ")           by Vostrel & Kemmary\n"));
   EXPECT_EQ(
       r.result.status == 0,
       r.report.find("Q S O   R a t e   S u m m a r y") != std::string::npos);

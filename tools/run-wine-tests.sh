@@ -28,4 +28,8 @@ echo "Setting up the wine prefix $WINEPREFIX ..."
 wine wineboot --init >/dev/null 2>&1
 wineserver -w
 
+# The expected files name the version as @VERSION@; the build says what it is.
+QUORVEL_VERSION=$(sed -n 's/.*version = "\(.*\)";/\1/p' \
+  "$build/generated/core/version.h")
+export QUORVEL_VERSION
 python3 tools/wine-golden.py "$build/quorvel.exe" "$@"

@@ -46,6 +46,14 @@ def read(path):
         return None
 
 
+def expected(path):
+    """An expected file, its @VERSION@ mark replaced by the version text."""
+    data = read(path)
+    if data is None:
+        return None
+    return data.replace(b"@VERSION@", os.environ["QUORVEL_VERSION"].encode())
+
+
 def case_args(case):
     text = read(case / "args")
     if text is None:
@@ -110,12 +118,12 @@ def run_case(exe, wine, case):
         if bare_lf_count(console):
             problems.append("console: %d line ends without CR" %
                             bare_lf_count(console))
-        want_console = read(case / "console.expected")
+        want_console = expected(case / "console.expected")
         if console.replace(b"\r\n", b"\n") != want_console:
             problems.append("console differs\n" +
                             diff(want_console, console.replace(b"\r\n", b"\n")))
         report = read(work / "report")
-        want_report = read(case / "report.expected")
+        want_report = expected(case / "report.expected")
         if want_report is None:
             if report is not None:
                 problems.append("a report was written; none expected")

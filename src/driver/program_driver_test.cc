@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/version.h"
 #include "test_util.h"
 
 namespace quorvel {
@@ -105,9 +106,10 @@ TEST(ProgramDriver, CrLfLogBehavesExactlyLikeTheLfLog) {
                 .find("W1AW 599   \n\n\n-------------- Q S O   R a t e"));
 }
 
-const char* const kBanner =
-    "Quorvel           (Version 10g)           by Vostrel & Kemmary\n"
-    "https://quorvel.example.org/\n\n";
+const std::string kBanner = std::string("Quorvel           (Version ") +
+                            version +
+                            ")           by Vostrel & Kemmary\n"
+                            "https://quorvel.example.org/\n\n";
 
 // The report is never opened over the log, whatever name reaches it.
 TEST(ProgramDriver, CommandLineRefusesAReportThatIsTheLog) {
