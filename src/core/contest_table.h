@@ -84,6 +84,9 @@ struct ContestProfile {
   CallAreaTable call_areas;  // the U.S. call areas worked
   bool multi_band_tables;    // multi-band, six-band and single-band tables
   bool three_band_list;      // the stations worked on 80, 40 and 20 m
+  // The shortest gap between two good contacts that is a break in the
+  // operating time: the off-time rule operators know for the contest.
+  std::int32_t break_minutes;
 };
 
 // The contest key of a CONTEST: value (upper-cased, as stored), or kNone.

@@ -119,6 +119,14 @@ struct RunState {
   FixedText<kTagCap>
       thiscabheader{};  // the line's tag with its colon, or empty
 
+  // ---- driver: the companion files and how the run ended ----
+  FixedText<kFileNameCap> chartfilename{};  // --chart FILE; empty: no chart
+  FixedText<kFileNameCap> jsonfilename{};   // --json FILE; empty: no JSON
+  std::int32_t breakminutes{};  // --break-minutes N, 1 to 1440; 0: the
+                                // contest's break length
+  bool stoppedearly{};  // the log's content stopped the run; cabrecord then
+                        // holds the line it stopped at
+
   // ---- driver/qso_record: the contest and the first-QSO gate ----
   Contest contest{};          // key of the current contestname, or kNone
   std::int32_t qsorecords{};  // QSO: lines that passed the capacity check
