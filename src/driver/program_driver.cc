@@ -8,6 +8,7 @@
 
 #include "cabrillo/header_tags.h"
 #include "core/version.h"
+#include "driver/companions.h"
 #include "driver/qso_record.h"
 #include "report/report_sections.h"
 #include "stats/dupe_sheet.h"
@@ -155,7 +156,7 @@ bool OpenFiles(RunState& rs, int argc, char** argv) {
   }
   if (!OpenLog(rs, fits)) return false;
 
-  if (!GetOutFileName(rs, argc, argv, fits)) {
+  if (!GetOutFileName(rs, argc, argv, fits) || !CompanionNamesAreSafe(rs)) {
     std::fclose(rs.incabfile);
     return false;
   }
@@ -228,11 +229,13 @@ ExitStatus RunProgram(RunState& rs, int argc, char** argv) {
   std::fprintf(rs.outfile, "%s\n", kHomePage);
 
   const Flow end = ReadLog(rs);
+  rs.stoppedearly = end == Flow::kStopRun;
   if (end == Flow::kEndOfLog) Endofcabfile(rs);
 
   const bool written = CloseFiles(rs);
+  const bool companions_written = WriteCompanions(rs);
   std::fprintf(rs.console, "\n\nDone\n");
-  if (!written) return ExitStatus::kFileError;
+  if (!written || !companions_written) return ExitStatus::kFileError;
   return end == Flow::kStopRun ? ExitStatus::kStoppedEarly
                                : ExitStatus::kReportWritten;
 }
