@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "companion_checks.h"
 #include "core/version.h"
+#include "driver/program_driver.h"
+#include "report/json_output.h"
+#include "report_text.h"
 #include "test_util.h"
 
 namespace quorvel::testing {
@@ -33,6 +37,38 @@ constexpr const char* kNoCrLfVariant = "no-crlf-variant";
 constexpr const char* kUseSystemCty = "use-system-cty";
 
 enum class LineEnds { kAsWritten, kCrLf };
+
+// A run with the JSON statistics and the chart asked for, beside the plain
+// one: the console, the report and the status are the same.
+enum class Companions { kNone, kChartAndJson };
+
+// The whole program run in this process, as main runs it, with the
+// companions asked for.
+ProcessResult RunWithCompanions(const fs::path& dir,
+                                const std::vector<std::string>& args,
+                                std::string_view input, const fs::path& chart,
+                                const fs::path& json) {
+  ScopedCwd cwd(dir);
+  auto rs = std::make_unique<RunState>();
+  rs->console = std::tmpfile();
+  rs->consolein = std::tmpfile();
+  std::fwrite(input.data(), 1, input.size(), rs->consolein);
+  std::rewind(rs->consolein);
+  static_cast<void>(rs->chartfilename.assign(chart.string()));
+  static_cast<void>(rs->jsonfilename.assign(json.string()));
+  std::vector<std::string> copies = args;
+  copies.insert(copies.begin(), "quorvel");
+  std::vector<char*> argv;
+  for (std::string& a : copies)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const ExitStatus status =
+      RunProgram(*rs, static_cast<int>(copies.size()), argv.data());
+  ProcessResult r{static_cast<int>(status), Contents(rs->console)};
+  std::fclose(rs->console);
+  std::fclose(rs->consolein);
+  return r;
+}
 
 // An expected file names the version text as @VERSION@ in the banner, so that
 // the version lives in one place, the project's version in CMake.
@@ -80,7 +116,7 @@ std::string CtyVersion(const std::string& cty) {
 
 class Golden : public ::testing::TestWithParam<std::string> {
  protected:
-  void RunCase(LineEnds ends) {
+  void RunCase(LineEnds ends, Companions companions = Companions::kNone) {
     const fs::path src = kGoldenDir / GetParam();
     TempDir tmp;
     fs::copy(src, tmp.path(), fs::copy_options::recursive);
@@ -110,7 +146,14 @@ class Golden : public ::testing::TestWithParam<std::string> {
     const int expected_status =
         fs::exists(src / "status") ? std::stoi(ReadFile(src / "status")) : 0;
 
-    const ProcessResult r = RunQuorvel(tmp.path(), args, input);
+    const fs::path chart = tmp.path() / "companions" / "chart.svg";
+    const fs::path json = tmp.path() / "companions" / "stats.json";
+    if (companions == Companions::kChartAndJson)
+      fs::create_directory(tmp.path() / "companions");
+    const ProcessResult r =
+        companions == Companions::kNone
+            ? RunQuorvel(tmp.path(), args, input)
+            : RunWithCompanions(tmp.path(), args, input, chart, json);
 
     EXPECT_EQ(expected_status, r.status);
     EXPECT_EQ(Expected(src / "console.expected"), r.console);
@@ -121,6 +164,36 @@ class Golden : public ::testing::TestWithParam<std::string> {
       EXPECT_FALSE(fs::exists(tmp.path() / "report"));
     }
     EXPECT_EQ(log, ReadFile(tmp.path() / "log")) << "the log was changed";
+    if (companions == Companions::kChartAndJson) {
+      CheckCompanions(src, expected_status, ReadFile(chart), ReadFile(json));
+    }
+  }
+
+  // The companions are written when the log was read, and say what the
+  // report says.
+  static void CheckCompanions(const fs::path& src, int status,
+                              const std::string& svg, const std::string& text) {
+    const std::string console = Expected(src / "console.expected");
+    const bool read = console.find("\n\nDone\n") != std::string::npos;
+    ASSERT_EQ(read, !text.empty()) << "the JSON statistics";
+    ASSERT_EQ(read, !svg.empty()) << "the chart";
+    if (!read) return;
+    const Json j = Json::parse(text);
+    if (status == 2) {
+      ASSERT_TRUE(j["stopped"].is_object());
+      const std::string line = j["stopped"]["line"].get<std::string>();
+      EXPECT_NE(std::string::npos, ReadFile(src / "log").find(line))
+          << "the line that stopped the run is the log's: " << line;
+    } else {
+      EXPECT_TRUE(j["stopped"].is_null());
+    }
+    if (fs::exists(src / "report.expected")) {
+      const ReportText report =
+          ReadReportText(Expected(src / "report.expected"));
+      EXPECT_EQ(status != 2, report.has_statistics);
+      if (report.has_statistics) ExpectJsonMatchesReport(j, report);
+    }
+    ExpectChartMatchesJson(svg, j);
   }
 };
 
@@ -132,6 +205,10 @@ TEST_P(Golden, WithCrLfLineEnds) {
     GTEST_SKIP() << "runs as written only: " << FirstLine(ReadFile(marker));
   }
   RunCase(LineEnds::kCrLf);
+}
+
+TEST_P(Golden, WithChartAndJson) {
+  RunCase(LineEnds::kAsWritten, Companions::kChartAndJson);
 }
 
 // The case names are read when the test program starts, so ctest sees a new
