@@ -353,23 +353,28 @@ void WriteHourLabels(const Chart& c, std::FILE* file, const Frame& f) {
   std::fprintf(file, "</g>\n");
 }
 
-// A mark where each UTC day begins, and the day of the first hour.
+// A mark where each UTC day begins, and the day of the first hour unless a
+// mark follows too close for its label.
 void WriteDayMarks(const Chart& c, std::FILE* file, const Frame& f) {
+  constexpr double kDayLabelRoom = 48;
   std::fprintf(file, "<g class=\"day-marks\">\n");
   for (std::size_t i = 0; i < c.rows.size(); ++i) {
     const HourRow& r = c.rows[i];
     if (i != 0 && r.hour != 0) continue;
+    if (r.hour != 0 && (24 - r.hour) * f.bar < kDayLabelRoom &&
+        c.rows.size() > static_cast<std::size_t>(24 - r.hour))
+      continue;
     const double x = f.x0 + static_cast<double>(i) * f.bar;
     if (r.hour == 0) {
       std::fprintf(file,
                    "<line class=\"day-mark\" x1=\"%.2f\" y1=\"%.2f\" "
                    "x2=\"%.2f\" y2=\"%.2f\" stroke=\"%s\" "
                    "stroke-dasharray=\"4 3\"/>\n",
-                   x, f.top, x, f.bottom + 16, kMuted);
+                   x, f.top, x, f.bottom + 27, kMuted);
     }
     std::fprintf(file,
                  "<text x=\"%.2f\" y=\"%.2f\" fill=\"%s\">day %i</text>\n",
-                 x + 3, f.top + 11, kMuted, r.day);
+                 x + 3, f.bottom + 27, kMuted, r.day);
   }
   std::fprintf(file, "</g>\n");
 }
@@ -533,10 +538,10 @@ void WriteRateChart(const RunState& rs, std::FILE* file) {
   // From the top: the title block, the plot with its labels above, the hour
   // labels and the operating periods under it, the legend, and the panel.
   const double top = TitleRoom(c) + 14;
-  const double legend_y = top + kPlotHeight + 52;
+  const double legend_y = top + kPlotHeight + 64;
   const double panel_top = legend_y + 40;
   const double height =
-      c.panel ? panel_top + 20 + kPanelHeight + 26 : legend_y + 28;
+      c.panel ? panel_top + 20 + kPanelHeight + 36 : legend_y + 28;
   WriteOpening(c, file, height);
   WriteTitle(c, file);
   const Frame f = MakeFrame(rs, top, kPlotHeight);
@@ -550,7 +555,7 @@ void WriteRateChart(const RunState& rs, std::FILE* file) {
   WriteCumulative(c, file, f, right);
   WriteHourLabels(c, file, f);
   WriteDayMarks(c, file, f);
-  WritePeriods(c, file, f, f.bottom + 22);
+  WritePeriods(c, file, f, f.bottom + 34);
   std::fprintf(file, "</g>\n");
   WriteLegend(file, legend_y);
   if (c.panel) WritePanel(c, file, panel_top);
