@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
-bash tools/ensure-packages.sh cmake g++ make dpkg-dev file groff-base hamradio-files
+bash tools/ensure-packages.sh cmake g++ make nlohmann-json3-dev dpkg-dev file groff-base hamradio-files
 jobs=${QUORVEL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=$top/build-packages
 failures=0

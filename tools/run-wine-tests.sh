@@ -9,7 +9,7 @@
 # QUORVEL_JOBS sets the build's parallel jobs (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/ensure-packages.sh cmake make g++-mingw-w64-x86-64-posix wine wine64 \
+bash tools/ensure-packages.sh cmake make g++-mingw-w64-x86-64-posix nlohmann-json3-dev wine wine64 \
   python3 hamradio-files
 jobs=${QUORVEL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
