@@ -10,8 +10,10 @@ namespace quorvel {
 // The process exit status of a run.
 enum class ExitStatus {
   kReportWritten = 0,  // the report was written in full
+  kAnswered = 0,       // --help or --version answered; no run
   kFileError = 1,      // a file could not be opened or the report not written
   kStoppedEarly = 2,   // the log's content stopped the run
+  kUsageError = 64,    // a wrong option (EX_USAGE); nothing opened or written
 };
 
 // One whole run: banner, file names, the line loop, the report and the end.
