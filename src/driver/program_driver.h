@@ -19,6 +19,7 @@ enum class ExitStatus {
 // One whole run: banner, file names, the line loop, the report and the end.
 // argv[1] and argv[2] name the log and the report when argc is 3; otherwise
 // both are asked for on rs.consolein (standard input unless a test set it).
+// argv[0] is not read: main hands over the names that follow the options.
 ExitStatus RunProgram(RunState& rs, int argc, char** argv);
 
 // Reads the next line of the log into cabrecord; false at the end of the file.
