@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@ using testing::TempDir;
 using testing::WriteFile;
 
 struct Read {
-  CommandLine cl;
+  CommandLine cl;  // its values point into the arguments, which are gone:
+                   // `values` holds copies made while they lived
+  std::array<std::optional<std::string>, kOptionIds> values;
   std::string errors;
 };
 
@@ -36,7 +39,11 @@ Read ReadArgs(std::vector<std::string> args,
   std::FILE* errors = std::tmpfile();
   Read r{ReadCommandLine(static_cast<int>(argv.size()) - 1, argv.data(), errors,
                          rows),
+         {},
          ""};
+  for (std::size_t id = 0; id < kOptionIds; ++id) {
+    if (r.cl.values[id] != nullptr) r.values[id] = r.cl.values[id];
+  }
   r.errors = Contents(errors);
   std::fclose(errors);
   return r;
@@ -160,10 +167,9 @@ TEST(CommandLine, ARowWithAValueTakesTheNextArgumentOrWhatFollowsTheEquals) {
     EXPECT_EQ(c.first_name, r.cl.first_name);
     EXPECT_EQ(c.errors, r.errors);
     if (c.value == nullptr) {
-      EXPECT_EQ(nullptr, r.cl.values[kValued]);
+      EXPECT_FALSE(r.values[kValued].has_value());
     } else {
-      ASSERT_NE(nullptr, r.cl.values[kValued]);
-      EXPECT_STREQ(c.value, r.cl.values[kValued]);
+      EXPECT_EQ(c.value, r.values[kValued].value_or("(none)"));
     }
   }
 }
