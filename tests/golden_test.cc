@@ -15,7 +15,6 @@
 
 #include "companion_checks.h"
 #include "core/version.h"
-#include "driver/program_driver.h"
 #include "report/json_output.h"
 #include "report_text.h"
 #include "test_util.h"
@@ -41,34 +40,6 @@ enum class LineEnds { kAsWritten, kCrLf };
 // A run with the JSON statistics and the chart asked for, beside the plain
 // one: the console, the report and the status are the same.
 enum class Companions { kNone, kChartAndJson };
-
-// The whole program run in this process, as main runs it, with the
-// companions asked for.
-ProcessResult RunWithCompanions(const fs::path& dir,
-                                const std::vector<std::string>& args,
-                                std::string_view input, const fs::path& chart,
-                                const fs::path& json) {
-  ScopedCwd cwd(dir);
-  auto rs = std::make_unique<RunState>();
-  rs->console = std::tmpfile();
-  rs->consolein = std::tmpfile();
-  std::fwrite(input.data(), 1, input.size(), rs->consolein);
-  std::rewind(rs->consolein);
-  static_cast<void>(rs->chartfilename.assign(chart.string()));
-  static_cast<void>(rs->jsonfilename.assign(json.string()));
-  std::vector<std::string> copies = args;
-  copies.insert(copies.begin(), "quorvel");
-  std::vector<char*> argv;
-  for (std::string& a : copies)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const ExitStatus status =
-      RunProgram(*rs, static_cast<int>(copies.size()), argv.data());
-  ProcessResult r{static_cast<int>(status), Contents(rs->console)};
-  std::fclose(rs->console);
-  std::fclose(rs->consolein);
-  return r;
-}
 
 // An expected file names the version text as @VERSION@ in the banner, so that
 // the version lives in one place, the project's version in CMake.
@@ -150,13 +121,19 @@ class Golden : public ::testing::TestWithParam<std::string> {
     const fs::path json = tmp.path() / "companions" / "stats.json";
     if (companions == Companions::kChartAndJson)
       fs::create_directory(tmp.path() / "companions");
-    const ProcessResult r =
-        companions == Companions::kNone
-            ? RunQuorvel(tmp.path(), args, input)
-            : RunWithCompanions(tmp.path(), args, input, chart, json);
+    std::vector<std::string> run_args = args;
+    if (companions == Companions::kChartAndJson) {
+      const std::vector<std::string> options = {"--chart", chart.string(),
+                                                "--json", json.string()};
+      run_args.insert(run_args.begin(), options.begin(), options.end());
+    }
+    const ProcessResult r = RunQuorvel(tmp.path(), run_args, input);
 
     EXPECT_EQ(expected_status, r.status);
     EXPECT_EQ(Expected(src / "console.expected"), r.console);
+    // Standard error carries only the command line's messages; a sanitizer's
+    // report would show here too.
+    EXPECT_EQ(Expected(src / "errors.expected"), r.errors);
     if (fs::exists(src / "report.expected")) {
       EXPECT_EQ(Expected(src / "report.expected"),
                 ReadFile(tmp.path() / "report"));

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "report/json_output.h"
 #include "report/svg_chart.h"
@@ -70,6 +71,26 @@ bool WriteCompanion(const RunState& rs, const char* name,
 }
 
 }  // namespace
+
+bool TakeCompanionOptions(RunState& rs, const CommandLine& cl) {
+  const auto value = [&cl](OptionId id) {
+    return cl.values[static_cast<std::size_t>(id)];
+  };
+  const std::pair<OptionId, FixedText<kFileNameCap>*> names[] = {
+      {OptionId::kChart, &rs.chartfilename},
+      {OptionId::kJson, &rs.jsonfilename}};
+  for (const auto& [id, field] : names) {
+    const char* name = value(id);
+    if (name == nullptr) continue;
+    if (!field->assign(name)) {
+      field->clear();
+      std::fprintf(rs.console, "\nError: Can't write %s.\n", name);
+      return false;
+    }
+  }
+  rs.breakminutes = cl.break_minutes;
+  return true;
+}
 
 bool CompanionNamesAreSafe(const RunState& rs) {
   const char* chart = rs.chartfilename.c_str();

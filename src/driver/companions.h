@@ -4,8 +4,14 @@
 #define QUORVEL_DRIVER_COMPANIONS_H_
 
 #include "core/run_state.h"
+#include "driver/command_line.h"
 
 namespace quorvel {
+
+// Takes --chart, --json and --break-minutes into the run state. False, with
+// "Error: Can't write FILE." on the console, when a companion's name is longer
+// than a file name can be: it is never written under a shortened name.
+bool TakeCompanionOptions(RunState& rs, const CommandLine& cl);
 
 // Before the report is opened: false, with the reason on the console, when a
 // companion file asked for is by file identity the log, the report, a country

@@ -107,6 +107,32 @@ TEST(Companions, AFileThatIsTheLogTheReportOrTheCountryFileIsRefused) {
   }
 }
 
+// A name longer than a file name can be is never cut into a shorter one.
+TEST(Companions, ANameTooLongForAFileNameIsNotWritten) {
+  auto rs = std::make_unique<RunState>();
+  rs->console = std::tmpfile();
+  const std::string fits(kFileNameCap, 'c');
+  const std::string too_long(kFileNameCap + 1, 'j');
+  CommandLine cl;
+  cl.values[static_cast<std::size_t>(OptionId::kChart)] = fits.c_str();
+  cl.values[static_cast<std::size_t>(OptionId::kJson)] = too_long.c_str();
+  cl.break_minutes = 45;
+  EXPECT_FALSE(TakeCompanionOptions(*rs, cl));
+  EXPECT_EQ("\nError: Can't write " + too_long + ".\n", Contents(rs->console));
+  EXPECT_TRUE(rs->jsonfilename.empty());
+  std::fclose(rs->console);
+
+  auto ok = std::make_unique<RunState>();
+  ok->console = std::tmpfile();
+  cl.values[static_cast<std::size_t>(OptionId::kJson)] = "s.json";
+  EXPECT_TRUE(TakeCompanionOptions(*ok, cl));
+  EXPECT_EQ(fits, ok->chartfilename.view());
+  EXPECT_EQ("s.json", ok->jsonfilename.view());
+  EXPECT_EQ(45, ok->breakminutes);
+  EXPECT_EQ("", Contents(ok->console));
+  std::fclose(ok->console);
+}
+
 // A country file that is not there is no country file: that name may be
 // written (a later run would read it, which is the user's choice).
 TEST(Companions, ACountryFileNameWithoutAFileIsFree) {
