@@ -14,7 +14,10 @@
 #include <string_view>
 #include <utility>
 
+#include "companion_checks.h"
 #include "core/version.h"
+#include "report/json_output.h"
+#include "report_text.h"
 #include "test_util.h"
 
 namespace quorvel::testing {
@@ -133,6 +136,31 @@ LogRun RunOn(const std::string& log) {
   return r;
 }
 
+// The same run with the chart and the JSON statistics asked for.
+struct CompanionRun {
+  LogRun run;
+  std::string svg;
+  std::string json;
+};
+
+CompanionRun RunWithCompanionsOn(const std::string& log) {
+  TempDir dir;
+  WriteFile(dir.path() / "log", log);
+  if (fs::exists(SystemCtyDat()))
+    fs::copy_file(SystemCtyDat(), dir.path() / "CTY.DAT");
+  CompanionRun r{{RunQuorvel(dir.path(),
+                             {"--chart", "chart.svg", "--json", "stats.json",
+                              "log", "report"},
+                             ""),
+                  ""},
+                 "",
+                 ""};
+  r.run.report = ReadFile(dir.path() / "report");
+  r.svg = ReadFile(dir.path() / "chart.svg");
+  r.json = ReadFile(dir.path() / "stats.json");
+  return r;
+}
+
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() &&
          text.substr(text.size() - end.size()) == end;
@@ -200,6 +228,26 @@ TEST_P(RealData, EndsAsTheRulesSay) {
                      << row.says << "\"; got status " << r.result.status
                      << ", console:\n"
                      << r.result.console;
+}
+
+// A real log's companions leave the run as it was, and tell what its report
+// tells: the JSON's figures are the report's, the chart's bars the JSON's.
+TEST_P(RealData, CompanionsTellWhatTheReportTells) {
+  const RealLog& row = GetParam();
+  const fs::path path = kRealData / row.path;
+  ASSERT_TRUE(fs::is_regular_file(path)) << "no log " << path;
+  const std::string bytes = ReadFile(path);
+  const LogRun plain = RunOn(bytes);
+  const CompanionRun r = RunWithCompanionsOn(bytes);
+  EXPECT_EQ(plain.result.status, r.run.result.status);
+  EXPECT_EQ(plain.result.console, r.run.result.console);
+  EXPECT_EQ(plain.report, r.run.report);
+  ASSERT_TRUE(Json::accept(r.json));
+  const Json j = Json::parse(r.json);
+  EXPECT_EQ(r.run.result.status == 2, j["stopped"].is_object());
+  const ReportText report = ReadReportText(r.run.report);
+  if (report.has_statistics) ExpectJsonMatchesReport(j, report);
+  ExpectChartMatchesJson(r.svg, j);
 }
 
 std::string TestName(const ::testing::TestParamInfo<RealLog>& info) {
