@@ -6,25 +6,118 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <string_view>
 
 namespace quorvel {
 
+// The secret of a keyed hash: 128 bits.
+struct HashKey {
+  std::uint64_t k0;
+  std::uint64_t k1;
+};
+
+// A key no one outside the process can know, drawn from the system's source
+// of random bits.
+inline HashKey RandomHashKey() {
+  std::random_device source;
+  const auto draw = [&source] {
+    return (std::uint64_t{source()} << 32) ^ std::uint64_t{source()};
+  };
+  const std::uint64_t k0 = draw();
+  return {k0, draw()};
+}
+
+// SipHash with kC compression and kD finalisation rounds over `text`. Texts
+// come from strangers' logs and files: without the key no one can choose texts
+// whose hashes collide, so no input makes an index walk long probe runs.
+template <int kC, int kD>
+std::uint64_t SipHash(const HashKey& key, std::string_view text) {
+  std::uint64_t v0 = key.k0 ^ 0x736f6d6570736575u;
+  std::uint64_t v1 = key.k1 ^ 0x646f72616e646f6du;
+  std::uint64_t v2 = key.k0 ^ 0x6c7967656e657261u;
+  std::uint64_t v3 = key.k1 ^ 0x7465646279746573u;
+  const auto rotl = [](std::uint64_t x, int b) {
+    return (x << b) | (x >> (64 - b));
+  };
+  const auto sip_round = [&] {
+    v0 += v1;
+    v1 = rotl(v1, 13);
+    v1 ^= v0;
+    v0 = rotl(v0, 32);
+    v2 += v3;
+    v3 = rotl(v3, 16);
+    v3 ^= v2;
+    v0 += v3;
+    v3 = rotl(v3, 21);
+    v3 ^= v0;
+    v2 += v1;
+    v1 = rotl(v1, 17);
+    v1 ^= v2;
+    v2 = rotl(v2, 32);
+  };
+  const auto compress = [&](std::uint64_t m) {
+    v3 ^= m;
+    for (int i = 0; i < kC; ++i)
+      sip_round();
+    v0 ^= m;
+  };
+  // Blocks of eight bytes, least significant byte first.
+  const auto byte = [&text](std::size_t i) {
+    return std::uint64_t{static_cast<unsigned char>(text[i])};
+  };
+  const std::size_t whole = text.size() & ~std::size_t{7};
+  for (std::size_t at = 0; at < whole; at += 8) {
+    std::uint64_t m = 0;
+    for (std::size_t i = 8; i-- > 0;)
+      m = (m << 8) | byte(at + i);
+    compress(m);
+  }
+  std::uint64_t last = std::uint64_t{text.size() & 0xff} << 56;
+  for (std::size_t i = whole; i < text.size(); ++i)
+    last |= byte(i) << (8 * (i - whole));
+  compress(last);
+  v2 ^= 0xff;
+  for (int i = 0; i < kD; ++i)
+    sip_round();
+  return v0 ^ v1 ^ v2 ^ v3;
+}
+
 // A fixed open-addressing index from a text to a record number (1 upward) of a
 // table that owns the texts. It only finds faster what a scan of the table in
 // record order would find: `AddFirst` keeps the record already filed under a
-// text, so a lookup returns the first record holding it. kSlots is a power of
-// two, at least twice the number of records, so a probe run always meets an
-// empty slot.
+// text, so a lookup returns the first record holding it, whatever the key of
+// its hash. Zeroed, it is empty and files nothing until it is started; a
+// lookup in it finds nothing.
 template <std::size_t kSlots>
 class TextIndex {
   static_assert((kSlots & (kSlots - 1)) == 0, "kSlots must be a power of two");
 
  public:
+  // The most records an index of kSlots slots takes: probe runs stay short
+  // and always meet an empty slot.
+  static constexpr std::size_t kMaxRecords = kSlots / 2;
+
+  // Empties the index for up to `records` records (at most kMaxRecords) under
+  // a new hash key. Only the slots those records need are used, so a small
+  // table leaves the rest of the index untouched.
+  void Start(std::size_t records, const HashKey& key) {
+    for (std::size_t i = 0; i < used_; ++i)
+      slots_[i] = 0;
+    std::size_t used = kMinSlots < kSlots ? kMinSlots : kSlots;
+    while (used < kSlots && used / 2 < records)
+      used *= 2;
+    used_ = used;
+    key_ = key;
+  }
+  void Start(std::size_t records) { Start(records, RandomHashKey()); }
+
   // The record filed under `key`, or 0. `key_of(record)` gives a record's text.
   template <class KeyOf>
   std::int32_t Find(std::string_view key, const KeyOf& key_of) const {
-    for (std::size_t i = Hash(key) & kMask;; i = (i + 1) & kMask) {
+    if (used_ == 0) return 0;
+    const std::size_t mask = used_ - 1;
+    for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
       const std::int32_t r = slots_[i];
       if (r == 0) return 0;
       if (key_of(r) == key) return r;
@@ -32,10 +125,13 @@ class TextIndex {
   }
 
   // Files `record` under `key` unless an earlier record holds the same text.
+  // An index not yet started starts here for kMaxRecords records.
   template <class KeyOf>
   void AddFirst(std::string_view key, std::int32_t record,
                 const KeyOf& key_of) {
-    for (std::size_t i = Hash(key) & kMask;; i = (i + 1) & kMask) {
+    if (used_ == 0) Start(kMaxRecords);
+    const std::size_t mask = used_ - 1;
+    for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
       const std::int32_t r = slots_[i];
       if (r == 0) {
         slots_[i] = record;
@@ -46,18 +142,15 @@ class TextIndex {
   }
 
  private:
-  static constexpr std::size_t kMask = kSlots - 1;
+  static constexpr std::size_t kMinSlots = 64;
 
-  // FNV-1a: short call-sign texts spread well and cost a few cycles.
-  static std::size_t Hash(std::string_view key) {
-    std::uint32_t h = 2166136261u;
-    for (char c : key) {
-      h ^= static_cast<unsigned char>(c);
-      h *= 16777619u;
-    }
-    return h;
+  // SipHash-1-3: keyed, and a few dozen cycles on a call-sign text.
+  std::size_t Hash(std::string_view key) const {
+    return static_cast<std::size_t>(SipHash<1, 3>(key_, key));
   }
 
+  HashKey key_{};
+  std::size_t used_{};  // slots in use, a power of two; 0 until started
   std::array<std::int32_t, kSlots> slots_{};
 };
 

@@ -163,9 +163,14 @@ bool CountryReader::ReadNextCountry() {
   return ReadEntries(country);
 }
 
+// Each text is filed under its first record in file order, which is the record
+// a scan of the passes would find.
 void BuildIndexes(RunState& rs) {
   const auto exact = [&rs](std::int32_t r) { return ExactText(rs, r); };
   const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
+  const auto records = static_cast<std::size_t>(rs.numberofctydatcalls);
+  rs.ctyexact.Start(records);
+  rs.ctypartial.Start(records);
   for (std::int32_t r = 1; r <= rs.numberofctydatcalls; ++r) {
     if (rs.ctytable[static_cast<std::size_t>(r - 1)].overlong) continue;
     rs.ctyexact.AddFirst(ExactText(rs, r), r, exact);
