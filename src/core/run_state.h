@@ -79,6 +79,15 @@ inline constexpr int kMultSlots = 400;  // slot 0 unused, keys in 1 to 399
 inline constexpr int kMultKeyCap = 9;
 inline constexpr int kNameSlots = 501;  // slot 0 unused, keys in 1 to 500
 inline constexpr int kNameKeyCap = 11;
+inline constexpr std::size_t kKeyIndexSlots = 1024;
+
+// The keys of a key table's slots 1 to `filed`, each under its first slot.
+struct KeyIndex {
+  TextIndex<kKeyIndexSlots> keys{};
+  std::size_t filed{};  // leading filled slots entered in keys
+};
+static_assert(kMultSlots <= TextIndex<kKeyIndexSlots>::kMaxRecords &&
+              kNameSlots <= TextIndex<kKeyIndexSlots>::kMaxRecords);
 
 // ---- country/call_resolution ----
 // Continent rows 1 to 6 are NA, SA, EU, AS, AF and OC; row 7 takes any other
@@ -220,9 +229,11 @@ struct RunState {
   std::array<FixedText<kMultKeyCap>, kMultSlots>
       Multprefixes{};  // multiplier keys from slot 1, in order first worked
   std::array<BandRow, kMultSlots> Multtotals{};  // row 0: band totals
+  KeyIndex multindex{};                          // Multprefixes' keys
   std::array<FixedText<kNameKeyCap>, kNameSlots>
       Names{};  // received names, or the main prefixes of the country file
   std::array<BandRow, kNameSlots> Nametotals{};  // row 0: country band totals
+  KeyIndex nameindex{};                          // Names' keys
 
   // ---- country/country_file ----
   std::array<countryprefix, kCtyRecords>

@@ -93,7 +93,7 @@ const countryprefix& CurrentCountry(const RunState& rs) {
 
 void countCountry(RunState& rs) {
   const std::size_t s =
-      findOrAddKey(rs.Names, CurrentCountry(rs).ctyprefix.view());
+      findOrAddKey(rs.Names, rs.nameindex, CurrentCountry(rs).ctyprefix.view());
   if (s == 0) return;  // no Names slot left for it
   const auto band = static_cast<std::size_t>(rs.band);
   rs.Nametotals[s][band] += 1;

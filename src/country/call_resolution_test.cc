@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,10 @@ TEST(CallResolution, IndexedLookupEqualsTheLinearPassesOnRealData) {
     calls.push_back("VP2E/" + line.substr(0, 7));
   }
   ASSERT_GT(calls.size(), 200000u);
+  // The country is counted in the Names slot a scan of Names gives its main
+  // prefix: the slot the country file gave it, or a new one for "???".
+  auto names = std::make_unique<decltype(rs.Names)>(rs.Names);
+  t.rs->band = 4;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     static_cast<void>(t.rs->rxcall.assign(calls[i]));
     getRxCallPfx(*t.rs);
@@ -237,7 +242,14 @@ TEST(CallResolution, IndexedLookupEqualsTheLinearPassesOnRealData) {
     if (i % 997 == 0) {
       ASSERT_EQ(by_scan(t.rs->rxcallpfx.view()), t.rs->ctypfx) << calls[i];
     }
+    const std::size_t slot =
+        testing::ScanForKey(*names, CurrentCountry(rs).ctyprefix.view());
+    ASSERT_NE(0u, slot);
+    const std::uint32_t before = rs.Nametotals[slot][kTotalSlot];
+    countCountry(*t.rs);
+    ASSERT_EQ(before + 1, rs.Nametotals[slot][kTotalSlot]) << calls[i];
   }
+  EXPECT_EQ(calls.size(), rs.Nametotals[0][4]);
 }
 
 }  // namespace
