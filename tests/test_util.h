@@ -65,7 +65,7 @@ struct TestRun {
   std::string console() const { return Contents(rs->console); }
   std::string report() const { return Contents(rs->outfile); }
 
-  std::unique_ptr<RunState> rs;
+  RunStatePtr rs;
 };
 
 // Puts `line` into cabrecord as the line reader would.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
 #include "core/contest_table.h"
@@ -269,6 +270,17 @@ struct RunState {
   char precedent{};         // upper-cased received precedent of the contact
   std::int32_t checksub{};  // value of the received check of the contact
 };
+
+// Releases a run state made by NewRunState.
+struct RunStateFree {
+  void operator()(RunState* rs) const;
+};
+using RunStatePtr = std::unique_ptr<RunState, RunStateFree>;
+
+// A new run state, every field at its initialiser, or null when memory is
+// short. Its storage comes zeroed from the system, page by page as it is
+// first touched: a run pays only for the parts of the tables it writes.
+RunStatePtr NewRunState();
 
 }  // namespace quorvel
 
