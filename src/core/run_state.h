@@ -103,6 +103,11 @@ inline constexpr int kCtyCallCap = 31;  // the real file's longest entry has 14
 inline constexpr int kCtyPrefixCap = kNameKeyCap;
 inline constexpr std::size_t kCtyIndexSlots = 262144;
 static_assert(kCtyIndexSlots >= 2 * kCtyRecords);
+// Lengths of the stored texts of entries by their first two bytes, bit n for
+// n bytes: the partial pass looks up only lengths that some entry has.
+inline constexpr std::size_t kCtyLeadSlots = 256 * 256;
+using CtyLengths = std::uint32_t;
+static_assert(kCtyCallCap < 32, "a length is a bit of CtyLengths");
 inline constexpr std::int32_t kUnknownCountry = -1;  // ctypfx of no country
 
 // One entry of the country file with its country's main prefix and continent.
@@ -241,8 +246,10 @@ struct RunState {
       ctytable{};  // entries in file order, set by loadCountryFile
   TextIndex<kCtyIndexSlots> ctyexact{};    // text after any "=" -> record
   TextIndex<kCtyIndexSlots> ctypartial{};  // stored text -> record
-  std::int32_t ctypfx{};  // fill cursor while loading, then the record that
-                          // Findcountryprefix resolved (0-based)
+  std::array<CtyLengths, kCtyLeadSlots>
+      ctypartiallengths{};  // by first two bytes: lengths of stored texts
+  std::int32_t ctypfx{};    // fill cursor while loading, then the record that
+                            // Findcountryprefix resolved (0-based)
   std::int32_t numberofctydatcalls{};  // entries loaded by loadCountryFile
   std::int32_t numberofctyprefixes{};  // countries read by loadCountryFile
   std::int32_t ctydatfound{};  // 1: loadCountryFile opened the file at the

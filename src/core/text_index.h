@@ -4,8 +4,10 @@
 #define QUORVEL_CORE_TEXT_INDEX_H_
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string_view>
 
@@ -62,20 +64,32 @@ std::uint64_t SipHash(const HashKey& key, std::string_view text) {
       sip_round();
     v0 ^= m;
   };
-  // Blocks of eight bytes, least significant byte first.
+  // Blocks of eight bytes, least significant byte first, and a last block of
+  // the rest with the length in its top byte. The rest is read as two pieces
+  // that may overlap, with no loop over its bytes.
   const auto byte = [&text](std::size_t i) {
     return std::uint64_t{static_cast<unsigned char>(text[i])};
   };
+  const auto four = [&text, &byte](std::size_t i) {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::uint32_t word = 0;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      return std::uint64_t{word};
+    } else {
+      return byte(i) | byte(i + 1) << 8 | byte(i + 2) << 16 | byte(i + 3) << 24;
+    }
+  };
   const std::size_t whole = text.size() & ~std::size_t{7};
-  for (std::size_t at = 0; at < whole; at += 8) {
-    std::uint64_t m = 0;
-    for (std::size_t i = 8; i-- > 0;)
-      m = (m << 8) | byte(at + i);
-    compress(m);
-  }
+  for (std::size_t at = 0; at < whole; at += 8)
+    compress(four(at) | four(at + 4) << 32);
+  const std::size_t left = text.size() - whole;
   std::uint64_t last = std::uint64_t{text.size() & 0xff} << 56;
-  for (std::size_t i = whole; i < text.size(); ++i)
-    last |= byte(i) << (8 * (i - whole));
+  if (left >= 4) {
+    last |= four(whole) | four(whole + left - 4) << (8 * (left - 4));
+  } else if (left > 0) {
+    last |= byte(whole) | byte(whole + left / 2) << (8 * (left / 2)) |
+            byte(whole + left - 1) << (8 * (left - 1));
+  }
   compress(last);
   v2 ^= 0xff;
   for (int i = 0; i < kD; ++i)

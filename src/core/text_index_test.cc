@@ -10,21 +10,69 @@
 namespace quorvel {
 namespace {
 
-// The published vectors of SipHash-2-4 (key 00 01 .. 0f, message 00 01 ..):
-// the empty message and the 15-byte message of the authors' worked example.
-// The rounds, the byte order and the length byte are shared with SipHash-1-3.
+// SipHash as its authors describe it, one byte at a time: eight-byte words
+// least significant byte first, the last word holding the rest and the length.
+std::uint64_t ByteAtATimeSipHash24(const HashKey& key, std::string_view text) {
+  std::uint64_t v[4] = {
+      key.k0 ^ 0x736f6d6570736575u, key.k1 ^ 0x646f72616e646f6du,
+      key.k0 ^ 0x6c7967656e657261u, key.k1 ^ 0x7465646279746573u};
+  const auto rotl = [](std::uint64_t x, int b) {
+    return (x << b) | (x >> (64 - b));
+  };
+  const auto sip_round = [&] {
+    v[0] += v[1], v[1] = rotl(v[1], 13), v[1] ^= v[0], v[0] = rotl(v[0], 32);
+    v[2] += v[3], v[3] = rotl(v[3], 16), v[3] ^= v[2];
+    v[0] += v[3], v[3] = rotl(v[3], 21), v[3] ^= v[0];
+    v[2] += v[1], v[1] = rotl(v[1], 17), v[1] ^= v[2], v[2] = rotl(v[2], 32);
+  };
+  std::string bytes(text);
+  while (bytes.size() % 8 != 7)
+    bytes += '\0';
+  bytes += static_cast<char>(text.size());
+  for (std::size_t at = 0; at < bytes.size(); at += 8) {
+    std::uint64_t m = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+      m |= std::uint64_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+    v[3] ^= m;
+    sip_round();
+    sip_round();
+    v[0] ^= m;
+  }
+  v[2] ^= 0xff;
+  for (int i = 0; i < 4; ++i)
+    sip_round();
+  return v[0] ^ v[1] ^ v[2] ^ v[3];
+}
+
+// The published vectors of SipHash-2-4 (key 00 01 .. 0f, message 00 01 ..)
+// for messages of 0 to 4 bytes and the 15 bytes of the authors' worked
+// example; then every length from 0 to 24, bytes above 0x7F included, against
+// the byte-at-a-time form. SipHash-1-3 shares the words, the rounds and the
+// length byte.
 TEST(TextIndex, SipHashGivesThePublishedValues) {
   const HashKey key = {0x0706050403020100u, 0x0f0e0d0c0b0a0908u};
+  std::string counting;
   std::string message;
-  for (char c = 0; c < 16; ++c)
-    message += c;
-  EXPECT_EQ(0x726fdb47dd0e0e31u, (SipHash<2, 4>(key, "")));
-  EXPECT_EQ(0xa129ca6149be45e5u,
-            (SipHash<2, 4>(key, std::string_view(message).substr(0, 15))));
-  // A second block and a byte above 0x7F change the value.
-  EXPECT_NE((SipHash<1, 3>(key, message)),
-            (SipHash<1, 3>(key, message.substr(0, 15))));
-  EXPECT_NE((SipHash<1, 3>(key, "K1AB\x80")), (SipHash<1, 3>(key, "K1AB\x81")));
+  for (int c = 0; c < 25; ++c) {
+    counting += static_cast<char>(c);
+    message += static_cast<char>(c * 11);
+  }
+  struct Case {
+    std::size_t length;
+    std::uint64_t value;
+  };
+  const Case cases[] = {{0, 0x726fdb47dd0e0e31u}, {1, 0x74f839c593dc67fdu},
+                        {2, 0x0d6c8009d9a94f5au}, {3, 0x85676696d7fb7e2du},
+                        {4, 0xcf2794e0277187b7u}, {15, 0xa129ca6149be45e5u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    EXPECT_EQ(c.value, (SipHash<2, 4>(key, counting.substr(0, c.length))));
+  }
+  for (std::size_t n = 0; n <= message.size(); ++n) {
+    SCOPED_TRACE(n);
+    const std::string_view text = std::string_view(message).substr(0, n);
+    EXPECT_EQ(ByteAtATimeSipHash24(key, text), (SipHash<2, 4>(key, text)));
+  }
 }
 
 // A table of texts in record order, as the country table or the dupe sheet

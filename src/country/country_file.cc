@@ -163,6 +163,19 @@ bool CountryReader::ReadNextCountry() {
   return ReadEntries(country);
 }
 
+// Enters the length of a stored text under its first two bytes; a text of one
+// byte under every pair that begins with it.
+void NoteLength(RunState& rs, std::string_view text) {
+  const std::size_t row = static_cast<unsigned char>(text[0]) * 256u;
+  const CtyLengths bit = CtyLengths{1} << text.size();
+  if (text.size() > 1) {
+    rs.ctypartiallengths[row + static_cast<unsigned char>(text[1])] |= bit;
+    return;
+  }
+  for (std::size_t second = 0; second < 256; ++second)
+    rs.ctypartiallengths[row + second] |= bit;
+}
+
 // Each text is filed under its first record in file order, which is the record
 // a scan of the passes would find.
 void BuildIndexes(RunState& rs) {
@@ -175,6 +188,7 @@ void BuildIndexes(RunState& rs) {
     if (rs.ctytable[static_cast<std::size_t>(r - 1)].overlong) continue;
     rs.ctyexact.AddFirst(ExactText(rs, r), r, exact);
     rs.ctypartial.AddFirst(StoredText(rs, r), r, stored);
+    NoteLength(rs, StoredText(rs, r));
   }
 }
 
