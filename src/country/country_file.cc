@@ -164,14 +164,17 @@ bool CountryReader::ReadNextCountry() {
 }
 
 // Enters the length of a stored text under its first two bytes; a text of one
-// byte under every pair that begins with it.
+// byte under every pair that begins with it, once for each byte however often
+// the file repeats it.
 void NoteLength(RunState& rs, std::string_view text) {
+  if (text.empty()) return;  // matches no prefix of one byte or more
   const std::size_t row = static_cast<unsigned char>(text[0]) * 256u;
   const CtyLengths bit = CtyLengths{1} << text.size();
   if (text.size() > 1) {
     rs.ctypartiallengths[row + static_cast<unsigned char>(text[1])] |= bit;
     return;
   }
+  if ((rs.ctypartiallengths[row] & bit) != 0) return;
   for (std::size_t second = 0; second < 256; ++second)
     rs.ctypartiallengths[row + second] |= bit;
 }
