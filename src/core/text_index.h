@@ -30,71 +30,92 @@ inline HashKey RandomHashKey() {
   return {k0, draw()};
 }
 
-// SipHash with kC compression and kD finalisation rounds over `text`. Texts
+// The state of SipHash: four words, mixed by its round.
+struct SipState {
+  std::uint64_t v0, v1, v2, v3;
+
+  explicit SipState(const HashKey& key)
+      : v0(key.k0 ^ 0x736f6d6570736575u),
+        v1(key.k1 ^ 0x646f72616e646f6du),
+        v2(key.k0 ^ 0x6c7967656e657261u),
+        v3(key.k1 ^ 0x7465646279746573u) {}
+
+  static std::uint64_t Rotl(std::uint64_t x, int b) {
+    return (x << b) | (x >> (64 - b));
+  }
+  void Round() {
+    v0 += v1;
+    v1 = Rotl(v1, 13);
+    v1 ^= v0;
+    v0 = Rotl(v0, 32);
+    v2 += v3;
+    v3 = Rotl(v3, 16);
+    v3 ^= v2;
+    v0 += v3;
+    v3 = Rotl(v3, 21);
+    v3 ^= v0;
+    v2 += v1;
+    v1 = Rotl(v1, 17);
+    v1 ^= v2;
+    v2 = Rotl(v2, 32);
+  }
+  template <int kRounds>
+  void Compress(std::uint64_t m) {
+    v3 ^= m;
+    for (int i = 0; i < kRounds; ++i)
+      Round();
+    v0 ^= m;
+  }
+
+  // Bytes i to i + 3 of `text` as a word, least significant byte first.
+  static std::uint64_t Word4(std::string_view text, std::size_t i) {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::uint32_t word = 0;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      return word;
+    } else {
+      return Byte(text, i) | Byte(text, i + 1) << 8 | Byte(text, i + 2) << 16 |
+             Byte(text, i + 3) << 24;
+    }
+  }
+  static std::uint64_t Byte(std::string_view text, std::size_t i) {
+    return static_cast<unsigned char>(text[i]);
+  }
+  // The bytes from `whole` to the end (fewer than eight), the length of the
+  // text in the top byte. They are read as two pieces that may overlap, with no
+  // loop over them.
+  static std::uint64_t LastWord(std::string_view text, std::size_t whole) {
+    const std::size_t left = text.size() - whole;
+    std::uint64_t last = std::uint64_t{text.size() & 0xff} << 56;
+    if (left >= 4) {
+      last |= Word4(text, whole) | Word4(text, whole + left - 4)
+                                       << (8 * (left - 4));
+    } else if (left > 0) {
+      last |= Byte(text, whole) |
+              Byte(text, whole + left / 2) << (8 * (left / 2)) |
+              Byte(text, whole + left - 1) << (8 * (left - 1));
+    }
+    return last;
+  }
+};
+
+// SipHash with kC compression and kD finalisation rounds over `text`: words
+// of eight bytes, least significant byte first, then the last word. Texts
 // come from strangers' logs and files: without the key no one can choose texts
 // whose hashes collide, so no input makes an index walk long probe runs.
 template <int kC, int kD>
 std::uint64_t SipHash(const HashKey& key, std::string_view text) {
-  std::uint64_t v0 = key.k0 ^ 0x736f6d6570736575u;
-  std::uint64_t v1 = key.k1 ^ 0x646f72616e646f6du;
-  std::uint64_t v2 = key.k0 ^ 0x6c7967656e657261u;
-  std::uint64_t v3 = key.k1 ^ 0x7465646279746573u;
-  const auto rotl = [](std::uint64_t x, int b) {
-    return (x << b) | (x >> (64 - b));
-  };
-  const auto sip_round = [&] {
-    v0 += v1;
-    v1 = rotl(v1, 13);
-    v1 ^= v0;
-    v0 = rotl(v0, 32);
-    v2 += v3;
-    v3 = rotl(v3, 16);
-    v3 ^= v2;
-    v0 += v3;
-    v3 = rotl(v3, 21);
-    v3 ^= v0;
-    v2 += v1;
-    v1 = rotl(v1, 17);
-    v1 ^= v2;
-    v2 = rotl(v2, 32);
-  };
-  const auto compress = [&](std::uint64_t m) {
-    v3 ^= m;
-    for (int i = 0; i < kC; ++i)
-      sip_round();
-    v0 ^= m;
-  };
-  // Blocks of eight bytes, least significant byte first, and a last block of
-  // the rest with the length in its top byte. The rest is read as two pieces
-  // that may overlap, with no loop over its bytes.
-  const auto byte = [&text](std::size_t i) {
-    return std::uint64_t{static_cast<unsigned char>(text[i])};
-  };
-  const auto four = [&text, &byte](std::size_t i) {
-    if constexpr (std::endian::native == std::endian::little) {
-      std::uint32_t word = 0;
-      std::memcpy(&word, text.data() + i, sizeof word);
-      return std::uint64_t{word};
-    } else {
-      return byte(i) | byte(i + 1) << 8 | byte(i + 2) << 16 | byte(i + 3) << 24;
-    }
-  };
+  SipState s(key);
   const std::size_t whole = text.size() & ~std::size_t{7};
-  for (std::size_t at = 0; at < whole; at += 8)
-    compress(four(at) | four(at + 4) << 32);
-  const std::size_t left = text.size() - whole;
-  std::uint64_t last = std::uint64_t{text.size() & 0xff} << 56;
-  if (left >= 4) {
-    last |= four(whole) | four(whole + left - 4) << (8 * (left - 4));
-  } else if (left > 0) {
-    last |= byte(whole) | byte(whole + left / 2) << (8 * (left / 2)) |
-            byte(whole + left - 1) << (8 * (left - 1));
+  for (std::size_t at = 0; at < whole; at += 8) {
+    s.Compress<kC>(SipState::Word4(text, at) | SipState::Word4(text, at + 4)
+                                                   << 32);
   }
-  compress(last);
-  v2 ^= 0xff;
+  s.Compress<kC>(SipState::LastWord(text, whole));
+  s.v2 ^= 0xff;
   for (int i = 0; i < kD; ++i)
-    sip_round();
-  return v0 ^ v1 ^ v2 ^ v3;
+    s.Round();
+  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
 }
 
 // A fixed open-addressing index from a text to a record number (1 upward) of a
