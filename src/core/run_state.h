@@ -247,9 +247,10 @@ struct RunState {
   TextIndex<kCtyIndexSlots> ctyexact{};    // text after any "=" -> record
   TextIndex<kCtyIndexSlots> ctypartial{};  // stored text -> record
   std::array<CtyLengths, kCtyLeadSlots>
-      ctypartiallengths{};  // by first two bytes: lengths of stored texts
-  std::int32_t ctypfx{};    // fill cursor while loading, then the record that
-                            // Findcountryprefix resolved (0-based)
+      ctypartiallengths{};    // by first two bytes: lengths of stored texts
+  bool ctywholecallsfiled{};  // the "=" entries are in ctypartial too
+  std::int32_t ctypfx{};      // fill cursor while loading, then the record that
+                              // Findcountryprefix resolved (0-based)
   std::int32_t numberofctydatcalls{};  // entries loaded by loadCountryFile
   std::int32_t numberofctyprefixes{};  // countries read by loadCountryFile
   std::int32_t ctydatfound{};  // 1: loadCountryFile opened the file at the

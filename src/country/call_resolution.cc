@@ -71,6 +71,7 @@ void Findcountryprefix(RunState& rs) {
   // Partial pass: the longest entry, as stored, that begins the prefix. Only
   // the lengths of entries with the prefix's first two bytes can match.
   if (found == 0 && pfx.size() > 1) {
+    if (pfx[0] == '=') FileWholeCalls(rs);
     const CtyLengths lengths = PartialLengths(rs, pfx);
     for (std::size_t len = pfx.size() - 1; found == 0 && len > 0; --len) {
       if (((lengths >> len) & 1u) != 0) {
