@@ -118,12 +118,12 @@ std::uint64_t SipHash(const HashKey& key, std::string_view text) {
   return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
 }
 
-// A fixed open-addressing index from a text to a record number (1 upward) of a
-// table that owns the texts. It only finds faster what a scan of the table in
-// record order would find: `AddFirst` keeps the record already filed under a
-// text, so a lookup returns the first record holding it, whatever the key of
-// its hash. Zeroed, it is empty and files nothing until it is started; a
-// lookup in it finds nothing.
+// A fixed open-addressing index from a text to a record number (1 to
+// kMaxRecords) of a table that owns the texts. It only finds faster what a scan
+// of the table in record order would find: `AddFirst` keeps the record already
+// filed under a text, so a lookup returns the first record holding it,
+// whatever the key of its hash. Zeroed, it is empty and files nothing until it
+// is started; a lookup in it finds nothing.
 template <std::size_t kSlots>
 class TextIndex {
   static_assert((kSlots & (kSlots - 1)) == 0, "kSlots must be a power of two");
@@ -152,10 +152,13 @@ class TextIndex {
   std::int32_t Find(std::string_view key, const KeyOf& key_of) const {
     if (used_ == 0) return 0;
     const std::size_t mask = used_ - 1;
-    for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-      const std::int32_t r = slots_[i];
-      if (r == 0) return 0;
-      if (key_of(r) == key) return r;
+    const std::uint64_t h = Hash(key);
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      const std::uint32_t slot = slots_[i];
+      if (slot == 0) return 0;
+      if (SameTag(slot, h) && key_of(RecordOf(slot)) == key) {
+        return RecordOf(slot);
+      }
     }
   }
 
@@ -166,27 +169,45 @@ class TextIndex {
                 const KeyOf& key_of) {
     if (used_ == 0) Start(kMaxRecords);
     const std::size_t mask = used_ - 1;
-    for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-      const std::int32_t r = slots_[i];
-      if (r == 0) {
-        slots_[i] = record;
+    const std::uint64_t h = Hash(key);
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      const std::uint32_t slot = slots_[i];
+      if (slot == 0) {
+        slots_[i] =
+            (TagOf(h) & ~kRecordMask) | static_cast<std::uint32_t>(record);
         return;
       }
-      if (key_of(r) == key) return;
+      if (SameTag(slot, h) && key_of(RecordOf(slot)) == key) return;
     }
   }
 
  private:
   static constexpr std::size_t kMinSlots = 64;
+  // A slot holds the record number in its low bits and, above them, the top
+  // bits of the text's hash: a probe passes over most other texts without
+  // reading their records. 0 is an empty slot (records start at 1).
+  static constexpr int kRecordBits = std::countr_zero(kSlots);
+  static_assert(kRecordBits <= 24, "leave bits of the hash in a slot");
+  static constexpr std::uint32_t kRecordMask = (1u << kRecordBits) - 1;
 
-  // SipHash-1-3: keyed, and a few dozen cycles on a call-sign text.
-  std::size_t Hash(std::string_view key) const {
-    return static_cast<std::size_t>(SipHash<1, 3>(key_, key));
+  // SipHash-1-3: keyed, and a few dozen cycles on a call-sign text. The slot
+  // comes from the low bits, the tag from the top 32.
+  std::uint64_t Hash(std::string_view key) const {
+    return SipHash<1, 3>(key_, key);
+  }
+  static std::uint32_t TagOf(std::uint64_t h) {
+    return static_cast<std::uint32_t>(h >> 32);
+  }
+  static bool SameTag(std::uint32_t slot, std::uint64_t h) {
+    return ((slot ^ TagOf(h)) & ~kRecordMask) == 0;
+  }
+  static std::int32_t RecordOf(std::uint32_t slot) {
+    return static_cast<std::int32_t>(slot & kRecordMask);
   }
 
   HashKey key_{};
   std::size_t used_{};  // slots in use, a power of two; 0 until started
-  std::array<std::int32_t, kSlots> slots_{};
+  std::array<std::uint32_t, kSlots> slots_{};
 };
 
 }  // namespace quorvel
