@@ -114,6 +114,9 @@ class Golden : public ::testing::TestWithParam<std::string> {
 
     EXPECT_EQ(expected_status, r.status);
     EXPECT_EQ(Expected(src / "console.expected"), r.console);
+    // Standard error carries only the command line's messages; a sanitizer's
+    // report would show here too.
+    EXPECT_EQ(Expected(src / "errors.expected"), r.errors);
     if (fs::exists(src / "report.expected")) {
       EXPECT_EQ(Expected(src / "report.expected"),
                 ReadFile(tmp.path() / "report"));

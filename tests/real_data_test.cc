@@ -40,10 +40,6 @@ struct RealLog {
 // Test output names the row by its log.
 void PrintTo(const RealLog& row, std::ostream* os) { *os << row.path; }
 
-constexpr const char* kTodaysNames =
-    "the CONTEST: values of today's loggers (ARRL-FD and FD for FIELD-DAY, "
-    "NCCC-CQP and CQP for CA-QSO-PARTY) are not accepted yet";
-
 // clang-format off
 const RealLog kRealLogs[] = {
   // Web-form text before START-OF-LOG (lines over 253 characters, a
@@ -73,7 +69,7 @@ const RealLog kRealLogs[] = {
   {"CQ-WW-RTTY/W6REK_2020_webform.txt", 0, "Processing QSO number 16", ""},
   // END-OF-LOG: is the last line, without a line end.
   {"CQ-WW-SSB/YD2UTC_2022.cab", 0, "Processing QSO number 18", ""},
-  {"FD/W6REK_2020.cabrillo", 0, "Processing QSO number 25", kTodaysNames},
+  {"FD/W6REK_2020.cabrillo", 0, "Processing QSO number 25", ""},
   {"IARU-HF/DJ3EI_2016_excerpt.log", 0, "Processing QSO number 1", ""},
   // CATEGORY: CHECKLOG, and no version-3 category tag.
   {"IARU-HF/GB0WR_2025_excerpt.log", 2,
@@ -82,12 +78,12 @@ const RealLog kRealLogs[] = {
   // is within 2 minutes.
   {"IARU-HF/I44Z_2023_excerpt.log", 0, "Processing QSO number 6", ""},
   {"NAQP-CW/N5KO_2014_sample.txt", 0, "Processing QSO number 14", ""},
-  {"NCCC-CQP/N6RNO_2009.CAB3", 0, "Processing QSO number 186", kTodaysNames},
+  {"NCCC-CQP/N6RNO_2009.CAB3", 0, "Processing QSO number 186", ""},
   // The 517th QSO: line has no received RST; every earlier step back in time is
   // one minute.
   {"NCCC-CQP/W6DOJ_2023.raw", 2,
    "Probable NCCC-CQP Cabrillo File format error ...\n"
-   "Received RST number was expected in position 78 ", kTodaysNames},
+   "Received RST number was expected in position 78 ", ""},
   {"WFD/W6REK_2018.txt", 2, "Quorvel does not support this contest: WFD.", ""},
 };
 // clang-format on

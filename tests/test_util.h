@@ -81,7 +81,8 @@ Flow FeedQso(RunState& rs, std::string_view line);
 // The result of running the program as a separate process.
 struct ProcessResult {
   int status;
-  std::string console;
+  std::string console;  // standard output
+  std::string errors;   // standard error
 };
 
 // Runs the built program in `dir` with `args`, `input` on its standard input.

@@ -97,6 +97,10 @@ if [ -f "$deb" ]; then
     fail "the packaged binary's report differs from the build tree's"
   cmp -s "$scratch/package/console" "$scratch/tree/console" ||
     fail "the packaged binary's console differs from the build tree's"
+  said=$("$scratch/root/usr/bin/quorvel" --version) ||
+    fail "the packaged quorvel --version ended with status $?"
+  [ "$said" = "quorvel $version" ] ||
+    fail "the packaged quorvel --version says '$said', not 'quorvel $version'"
 fi
 
 if [ "$failures" -gt 0 ]; then

@@ -27,6 +27,10 @@ rm -rf "$WINEPREFIX"
 echo "Setting up the wine prefix $WINEPREFIX ..."
 wine wineboot --init >/dev/null 2>&1
 wineserver -w
+# One wine server for the whole run: left to itself it stops a moment after its
+# last program ends, and a case starting just then loses its connection to it
+# ("recvmsg: Connection reset by peer") and fails at random.
+wineserver -p
 
 # The expected files name the version as @VERSION@; the build says what it is.
 QUORVEL_VERSION=$(sed -n 's/.*version = "\(.*\)";/\1/p' \

@@ -229,8 +229,10 @@ void FileWholeCalls(RunState& rs) {
 }
 
 void loadCountryFile(RunState& rs) {
-  std::FILE* file = std::fopen("CTY.DAT", "r");
-  if (file == nullptr) file = std::fopen("cty.dat", "r");
+  // Binary mode: every byte reads as it is on every system (a Windows text
+  // stream would end the file at its first 0x1A byte).
+  std::FILE* file = std::fopen("CTY.DAT", "rb");
+  if (file == nullptr) file = std::fopen("cty.dat", "rb");
   if (file == nullptr) {
     std::fprintf(
         rs.console,

@@ -50,8 +50,11 @@ bool SameFile(const FileName& a, const FileName& b) {
   return std::filesystem::equivalent(a.c_str(), b.c_str(), ec);
 }
 
+// The log is read in binary mode, so that every byte reads as it is on every
+// system: a Windows text stream would end the log at its first 0x1A byte (as
+// in an X- line of a hand-edited log).
 bool OpenLog(RunState& rs, bool fits) {
-  rs.incabfile = fits ? std::fopen(rs.cabfilename.c_str(), "r") : nullptr;
+  rs.incabfile = fits ? std::fopen(rs.cabfilename.c_str(), "rb") : nullptr;
   if (rs.incabfile != nullptr) {
     // A directory opens but does not read; the first read tells.
     const int c = std::getc(rs.incabfile);
