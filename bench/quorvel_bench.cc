@@ -58,8 +58,8 @@ struct WorkDir {
   fs::path old;
 };
 
-std::unique_ptr<RunState> QuietState() {
-  auto rs = std::make_unique<RunState>();
+RunStatePtr QuietState() {
+  RunStatePtr rs = NewRunState();
   rs->console = std::fopen("/dev/null", "w");
   rs->outfile = std::fopen("/dev/null", "w");
   return rs;
@@ -141,7 +141,7 @@ void BM_WholeRun(benchmark::State& state) {
   std::string program = "quorvel";
   char* argv[] = {program.data(), log_name.data(), report_name.data(), nullptr};
   for (auto _ : state) {
-    auto rs = std::make_unique<RunState>();
+    RunStatePtr rs = NewRunState();
     rs->console = std::fopen("/dev/null", "w");
     benchmark::DoNotOptimize(RunProgram(*rs, 3, argv));
     std::fclose(rs->console);

@@ -81,7 +81,7 @@ ScopedCwd::ScopedCwd(const std::filesystem::path& dir)
 
 ScopedCwd::~ScopedCwd() { std::filesystem::current_path(old_); }
 
-TestRun::TestRun() : rs(std::make_unique<RunState>()) {
+TestRun::TestRun() : rs(NewRunState()) {
   rs->console = std::tmpfile();
   rs->outfile = std::tmpfile();
   buildHourTable(*rs);

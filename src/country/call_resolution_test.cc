@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,12 +103,15 @@ TEST(CallResolution, ExactPassThenLongestPartialMatch) {
       {"VE3ABC", "VE"},  // VE3 is longer than VE: both are Canada
       {"W1ABC/4", "K"},  // derived prefix K4 -> K
       {"W1ABC/VE3", "VE"},
+      {"=W1ABCD", "KH6"},  // a whole call, "=" kept, begins it partially
+      {"=KH6ZZA", "K"},
+      {"=W1ABC", "???"},  // ... and never matches it exactly
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
     EXPECT_EQ(c.country, Resolve(t, c.call).prefix);
   }
-  EXPECT_EQ("", t.report());
+  EXPECT_EQ("\n\n--> =W1ABC has an unknown country prefix.", t.report());
 }
 
 TEST(CallResolution, UnknownCallsGetOneNewlineThenANoteEach) {
@@ -228,7 +232,16 @@ TEST(CallResolution, IndexedLookupEqualsTheLinearPassesOnRealData) {
     if (line.size() + 2 <= kCallCap) calls.push_back(line + "/4");
     calls.push_back("VP2E/" + line.substr(0, 7));
   }
+  // Prefixes that begin with "=" reach the whole-call entries of the partial
+  // pass, which join its index at the first of them.
+  const std::size_t plain_calls = calls.size();
+  for (std::size_t i = 0; i < plain_calls; i += 3)
+    calls.push_back("=" + calls[i].substr(0, kCallCap - 1));
   ASSERT_GT(calls.size(), 200000u);
+  // The country is counted in the Names slot a scan of Names gives its main
+  // prefix: the slot the country file gave it, or a new one for "???".
+  auto names = std::make_unique<decltype(rs.Names)>(rs.Names);
+  t.rs->band = 4;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     static_cast<void>(t.rs->rxcall.assign(calls[i]));
     getRxCallPfx(*t.rs);
@@ -237,7 +250,14 @@ TEST(CallResolution, IndexedLookupEqualsTheLinearPassesOnRealData) {
     if (i % 997 == 0) {
       ASSERT_EQ(by_scan(t.rs->rxcallpfx.view()), t.rs->ctypfx) << calls[i];
     }
+    const std::size_t slot =
+        testing::ScanForKey(*names, CurrentCountry(rs).ctyprefix.view());
+    ASSERT_NE(0u, slot);
+    const std::uint32_t before = rs.Nametotals[slot][kTotalSlot];
+    countCountry(*t.rs);
+    ASSERT_EQ(before + 1, rs.Nametotals[slot][kTotalSlot]) << calls[i];
   }
+  EXPECT_EQ(calls.size(), rs.Nametotals[0][4]);
 }
 
 }  // namespace

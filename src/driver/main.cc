@@ -1,6 +1,4 @@
 #include <cstdio>
-#include <memory>
-#include <new>
 
 #include "core/run_state.h"
 #include "driver/command_line.h"
@@ -25,7 +23,7 @@ int main(int argc, char** argv) {
   }
 
   // The only run state; too big for the stack.
-  std::unique_ptr<quorvel::RunState> rs(new (std::nothrow) quorvel::RunState());
+  const quorvel::RunStatePtr rs = quorvel::NewRunState();
   if (!rs) {
     std::printf("\nError: Not enough memory.\n");
     return static_cast<int>(quorvel::ExitStatus::kFileError);
