@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "core/run_state.h"
+#include "driver/batch_run.h"
 #include "driver/command_line.h"
 #include "driver/companions.h"
 #include "driver/program_driver.h"
@@ -20,6 +21,11 @@ int main(int argc, char** argv) {
       return static_cast<int>(quorvel::ExitStatus::kAnswered);
     case quorvel::CommandAction::kRun:
       break;
+  }
+  if (cl.Given(quorvel::OptionId::kBatch)) {
+    return static_cast<int>(
+        quorvel::RunBatch(quorvel::BatchRequestOf(cl, argc, argv), stdout,
+                          quorvel::IsTerminal(stdout)));
   }
 
   // The only run state; too big for the stack.

@@ -34,6 +34,13 @@ constexpr std::size_t kFigureColumns = 7;
 constexpr std::size_t kColumns = std::size(kSummaryColumns);
 static_assert(kTextColumns + kFigureColumns == kColumns);
 
+constexpr std::size_t ColumnOf(std::string_view name) {
+  std::size_t i = 0;
+  while (i < kColumns && name != kSummaryColumns[i])
+    ++i;
+  return i;
+}
+
 // The fields as one record.
 std::string Record(const std::vector<std::string>& fields) {
   std::string row;
@@ -95,6 +102,15 @@ std::string SummaryCsvRow(const RunState& rs, std::string_view file, int status,
         Number(OperatingTimeOf(rs, BreakMinutesOf(rs)).minutes_on));
   }
   fields.resize(kColumns);  // without figures their fields stay empty
+  return Record(fields);
+}
+
+std::string SummaryCsvRow(std::string_view file, int status,
+                          std::string_view message) {
+  std::vector<std::string> fields(kColumns);
+  fields[ColumnOf("file")] = CsvField(file);
+  fields[ColumnOf("status")] = Number(status);
+  fields[ColumnOf("message")] = CsvField(message);
   return Record(fields);
 }
 

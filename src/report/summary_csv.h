@@ -39,6 +39,10 @@ std::string SummaryCsvHeader();
 std::string SummaryCsvRow(const RunState& rs, std::string_view file, int status,
                           std::string_view message);
 
+// The row of a log that was not run: its name, status and message alone.
+std::string SummaryCsvRow(std::string_view file, int status,
+                          std::string_view message);
+
 }  // namespace quorvel
 
 #endif  // QUORVEL_REPORT_SUMMARY_CSV_H_
