@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "core/run_state.h"
-#include "core/version.h"
+#include "driver/banner.h"
 #include "report/run_figures.h"
 #include "report/summary_csv.h"
 
@@ -24,16 +24,10 @@
 #include <unistd.h>
 #endif
 
-#ifndef QUORVEL_HOME_PAGE
-#define QUORVEL_HOME_PAGE "https://quorvel.example.org/"
-#endif
-
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kHomePage = QUORVEL_HOME_PAGE;
 
 // The names under which a run looks for the country file.
 constexpr const char* kCountryFiles[] = {"CTY.DAT", "cty.dat"};
@@ -125,8 +119,11 @@ struct Outcome {
   std::string row;      // its row of the summary
 };
 
+// A file in the folder: joined by "/", which every system takes, so that the
+// names the console shows are the same everywhere.
 std::string InFolder(const std::string& outdir, const std::string& file) {
-  return (fs::path(outdir) / file).string();
+  if (outdir.empty() || IsSeparator(outdir.back())) return outdir + file;
+  return outdir + "/" + file;
 }
 
 // Refuses an entry whose output would replace a log or the country file.
@@ -237,7 +234,7 @@ class Console {
     const std::string as =
         e.name == FileNameOf(e.log) ? std::string() : " (as " + e.name + ")";
     if (o.status == 0) {
-      std::fprintf(out_, "%s%s: status %i, %u net contacts\n", e.log.c_str(),
+      std::fprintf(out_, "%s%s: status %i, net QSOs %u\n", e.log.c_str(),
                    as.c_str(), o.status, static_cast<unsigned>(o.net));
     } else {
       std::fprintf(out_, "%s%s: status %i, %s\n", e.log.c_str(), as.c_str(),
@@ -255,7 +252,7 @@ class Console {
  private:
   void ShowCount() {
     if (!progress_) return;
-    shown_ = std::fprintf(out_, "%zu of %zu logs done", done_, total_);
+    shown_ = std::fprintf(out_, "Logs done: %zu of %zu", done_, total_);
     std::fflush(out_);
   }
   void Erase() {
@@ -355,11 +352,7 @@ std::string LastMessageLine(std::string_view console_text) {
 
 ExitStatus RunBatch(const BatchRequest& request, std::FILE* console,
                     bool progress) {
-  std::fprintf(
-      console,
-      "Quorvel           (Version %s)           by Vostrel & Kemmary\n",
-      version);
-  std::fprintf(console, "%s\n\n", kHomePage);
+  WriteBanner(console, true);
 
   std::error_code ec;
   fs::create_directories(request.outdir, ec);
@@ -382,7 +375,7 @@ ExitStatus RunBatch(const BatchRequest& request, std::FILE* console,
   const std::vector<Entry> entries = Entries(request, guard);
 
   const int jobs = JobsFor(request);
-  std::fprintf(console, "%zu logs into %s, %i at a time:\n", entries.size(),
+  std::fprintf(console, "Logs: %zu, into %s, %i at a time.\n", entries.size(),
                request.outdir.c_str(), jobs);
   Console lines(console, progress, entries.size());
   lines.Start();
@@ -410,9 +403,9 @@ ExitStatus RunBatch(const BatchRequest& request, std::FILE* console,
       by_status[static_cast<std::size_t>(o.status)] += 1;
   }
   std::fprintf(console,
-               "\n%zu logs: %zu with status 0, %zu with status 1, %zu with "
-               "status 2.\n",
-               runs.size(), by_status[0], by_status[1], by_status[2]);
+               "\nLogs with status 0: %zu, with status 1: %zu, with status 2: "
+               "%zu.\n",
+               by_status[0], by_status[1], by_status[2]);
   if (!WriteSummary(summary, runs)) {
     std::fprintf(console, "\nError: Can't write %s.\n", summary.c_str());
     status = std::max(status, static_cast<int>(ExitStatus::kFileError));

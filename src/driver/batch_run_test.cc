@@ -132,7 +132,7 @@ TEST(BatchRun, NoOutputReplacesALogOrTheCountryFile) {
             b.console.find("\nc: status 1, quorvel: out/c.txt is the country "
                            "file\n"));
   EXPECT_NE(std::string::npos,
-            b.console.find("\ngood.log: status 0, 2 net contacts\n"));
+            b.console.find("\ngood.log: status 0, net QSOs 2\n"));
   // The log named out/x.txt is run too, under its own name.
   EXPECT_NE(std::string::npos, b.console.find("\nout/x.txt: status 2, "));
   EXPECT_EQ(kWfdLog, ReadFile("out/x.txt"));
@@ -181,8 +181,8 @@ TEST(BatchRun, FolderIsMadeAndEveryLogIsRunWhateverTheOthersDo) {
             b.console.find("\nmissing.log: status 1, Error: Can't find "
                            "missing.log.\n"));
   EXPECT_NE(std::string::npos,
-            b.console.find("\n3 logs: 1 with status 0, 1 with status 1, 1 "
-                           "with status 2.\nThe summary is in "
+            b.console.find("\nLogs with status 0: 1, with status 1: 1, with "
+                           "status 2: 1.\nThe summary is in "
                            "new/out/summary.csv.\n"));
   // The missing log's run made no report, as the single run makes none.
   EXPECT_FALSE(fs::exists("new/out/missing.log.txt"));
