@@ -4,6 +4,7 @@
 #include "driver/batch_run.h"
 #include "driver/command_line.h"
 #include "driver/companions.h"
+#include "driver/compare_run.h"
 #include "driver/program_driver.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,10 @@ int main(int argc, char** argv) {
       return static_cast<int>(quorvel::ExitStatus::kAnswered);
     case quorvel::CommandAction::kRun:
       break;
+  }
+  if (cl.Given(quorvel::OptionId::kCompare)) {
+    return static_cast<int>(
+        quorvel::RunCompare(quorvel::CompareRequestOf(cl, argc, argv), stdout));
   }
   if (cl.Given(quorvel::OptionId::kBatch)) {
     return static_cast<int>(
