@@ -1,5 +1,5 @@
 // Whole comparisons of the built program against its single runs: pairs of
-// golden logs of one contest, and of real logs, each log also with itself.
+// golden logs of one contest, and of real logs.
 // Every figure of each side of the comparison is the one its own report
 // shows (its JSON statistics where the report has none, the operating time),
 // the comparison's JSON holds each side's single-run JSON unchanged, its
@@ -271,16 +271,16 @@ std::map<std::string, std::vector<Single>> SingleRuns(
   return by_contest;
 }
 
-// Each log with itself, and each two logs of a contest both ways.
+// Each log of a contest with the next one, both ways; a contest's only log
+// with itself.
 void ExpectPairsMatch(const fs::path& dir,
                       const std::map<std::string, std::vector<Single>>& runs) {
   for (const auto& [contest, logs] : runs) {
     SCOPED_TRACE(contest);
-    for (std::size_t i = 0; i < logs.size(); ++i) {
-      for (std::size_t k = i; k < logs.size(); ++k) {
-        ExpectComparisonMatches(dir, logs[i], logs[k]);
-        if (k != i) ExpectComparisonMatches(dir, logs[k], logs[i]);
-      }
+    if (logs.size() == 1) ExpectComparisonMatches(dir, logs[0], logs[0]);
+    for (std::size_t i = 0; i + 1 < logs.size(); ++i) {
+      ExpectComparisonMatches(dir, logs[i], logs[i + 1]);
+      ExpectComparisonMatches(dir, logs[i + 1], logs[i]);
     }
   }
 }

@@ -279,6 +279,50 @@ int JobsFor(const BatchRequest& request) {
   return std::max<std::int32_t>(1, std::min(jobs, logs));
 }
 
+// Runs every entry over the batch's threads, each taking the next log not
+// yet taken; the outcomes in the order of the entries.
+std::vector<Outcome> RunAll(const BatchRequest& request,
+                            const std::vector<Entry>& entries,
+                            std::FILE* console, bool progress) {
+  const int jobs = JobsFor(request);
+  std::fprintf(console, "Logs: %zu, into %s, %i at a time.\n", entries.size(),
+               request.outdir.c_str(), jobs);
+  Console lines(console, progress, entries.size());
+  lines.Start();
+  std::vector<Outcome> runs(entries.size());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < entries.size(); i = next++) {
+      runs[i] = RunOne(request, entries[i]);
+      lines.Ended(entries[i], runs[i]);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int j = 1; j < jobs; ++j)
+    workers.emplace_back(work);
+  work();
+  for (std::thread& w : workers)
+    w.join();
+  lines.Finish();
+  return runs;
+}
+
+// Tells how many runs ended with each status; the highest of them.
+int Tell(std::FILE* console, const std::vector<Outcome>& runs) {
+  std::array<std::size_t, 3> by_status{};
+  int status = 0;
+  for (const Outcome& o : runs) {
+    status = std::max(status, o.status);
+    if (o.status >= 0 && o.status < 3)
+      by_status[static_cast<std::size_t>(o.status)] += 1;
+  }
+  std::fprintf(console,
+               "\nLogs with status 0: %zu, with status 1: %zu, with status 2: "
+               "%zu.\n",
+               by_status[0], by_status[1], by_status[2]);
+  return status;
+}
+
 // Writes the summary; false when it could not be written in full.
 bool WriteSummary(const std::string& path, const std::vector<Outcome>& runs) {
   // Bytes as they are on every system: the record ends are CR LF already.
@@ -374,44 +418,14 @@ ExitStatus RunBatch(const BatchRequest& request, std::FILE* console,
   }
   const std::vector<Entry> entries = Entries(request, guard);
 
-  const int jobs = JobsFor(request);
-  std::fprintf(console, "Logs: %zu, into %s, %i at a time.\n", entries.size(),
-               request.outdir.c_str(), jobs);
-  Console lines(console, progress, entries.size());
-  lines.Start();
-  std::vector<Outcome> runs(entries.size());
-  std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t i = next++; i < entries.size(); i = next++) {
-      runs[i] = RunOne(request, entries[i]);
-      lines.Ended(entries[i], runs[i]);
-    }
-  };
-  std::vector<std::thread> workers;
-  for (int j = 1; j < jobs; ++j)
-    workers.emplace_back(work);
-  work();
-  for (std::thread& w : workers)
-    w.join();
-  lines.Finish();
-
-  std::array<std::size_t, 3> by_status{};
-  int status = 0;
-  for (const Outcome& o : runs) {
-    status = std::max(status, o.status);
-    if (o.status >= 0 && o.status < 3)
-      by_status[static_cast<std::size_t>(o.status)] += 1;
-  }
-  std::fprintf(console,
-               "\nLogs with status 0: %zu, with status 1: %zu, with status 2: "
-               "%zu.\n",
-               by_status[0], by_status[1], by_status[2]);
+  const std::vector<Outcome> runs = RunAll(request, entries, console, progress);
+  const int status = Tell(console, runs);
   if (!WriteSummary(summary, runs)) {
     std::fprintf(console, "\nError: Can't write %s.\n", summary.c_str());
-    status = std::max(status, static_cast<int>(ExitStatus::kFileError));
-  } else {
-    std::fprintf(console, "The summary is in %s.\n", summary.c_str());
+    return static_cast<ExitStatus>(
+        std::max(status, static_cast<int>(ExitStatus::kFileError)));
   }
+  std::fprintf(console, "The summary is in %s.\n", summary.c_str());
   return static_cast<ExitStatus>(status);
 }
 

@@ -105,6 +105,34 @@ CommandAction ActionOf(const CommandLine& cl) {
   return CommandAction::kRun;
 }
 
+// The values of --break-minutes and --jobs as numbers; false, with the
+// message, when one is not a whole number of its range.
+bool TakeNumbers(CommandLine& cl, std::FILE* errors) {
+  if (cl.Given(OptionId::kBreakMinutes)) {
+    cl.break_minutes = WholeNumberValue(cl.Value(OptionId::kBreakMinutes),
+                                        kFewestBreakMinutes, kMostBreakMinutes);
+    if (cl.break_minutes == 0) {
+      Wrong(errors,
+            "quorvel: option '--break-minutes' needs a whole number from %i "
+            "to %i\n",
+            static_cast<int>(kFewestBreakMinutes),
+            static_cast<int>(kMostBreakMinutes));
+      return false;
+    }
+  }
+  if (cl.Given(OptionId::kJobs)) {
+    cl.jobs =
+        WholeNumberValue(cl.Value(OptionId::kJobs), kFewestJobs, kMostJobs);
+    if (cl.jobs == 0) {
+      Wrong(errors,
+            "quorvel: option '--jobs' needs a whole number from %i to %i\n",
+            static_cast<int>(kFewestJobs), static_cast<int>(kMostJobs));
+      return false;
+    }
+  }
+  return true;
+}
+
 // The rules between the options and the names, once every option is read.
 // Options that do not go together go before --help; the names are counted
 // only for a run.
@@ -174,29 +202,9 @@ CommandLine ReadOptions(int argc, char** argv, std::FILE* errors,
     cl.values[id] = optarg;
   }
   cl.first_name = next;
-  if (cl.Given(OptionId::kBreakMinutes)) {
-    cl.break_minutes = WholeNumberValue(cl.Value(OptionId::kBreakMinutes),
-                                        kFewestBreakMinutes, kMostBreakMinutes);
-    if (cl.break_minutes == 0) {
-      Wrong(errors,
-            "quorvel: option '--break-minutes' needs a whole number from %i "
-            "to %i\n",
-            static_cast<int>(kFewestBreakMinutes),
-            static_cast<int>(kMostBreakMinutes));
-      cl.action = CommandAction::kUsageError;
-      return cl;
-    }
-  }
-  if (cl.Given(OptionId::kJobs)) {
-    cl.jobs =
-        WholeNumberValue(cl.Value(OptionId::kJobs), kFewestJobs, kMostJobs);
-    if (cl.jobs == 0) {
-      Wrong(errors,
-            "quorvel: option '--jobs' needs a whole number from %i to %i\n",
-            static_cast<int>(kFewestJobs), static_cast<int>(kMostJobs));
-      cl.action = CommandAction::kUsageError;
-      return cl;
-    }
+  if (!TakeNumbers(cl, errors)) {
+    cl.action = CommandAction::kUsageError;
+    return cl;
   }
   cl.action = CheckModes(cl, argc, errors);
   return cl;
@@ -225,6 +233,44 @@ CommandLine ReadCommandLine(int argc, char** argv, std::FILE* errors,
   }
   return cl;
 }
+
+namespace {
+
+// Where the country file is looked for and the exit statuses: the end of the
+// usage text.
+void WriteUsageEnd(std::FILE* out) {
+  std::fprintf(out,
+               "\nThe country file is read from the working directory as "
+               "CTY.DAT, else\n");
+  std::fprintf(out,
+               "cty.dat, for the contests that use it (Debian's hamradio-files "
+               "package\n");
+  std::fprintf(out, "installs it as /usr/share/hamradio-files/cty.dat).\n");
+  std::fprintf(out, "\nExit status:\n");
+  std::fprintf(out,
+               "  0   the report was written in full (with --batch: every "
+               "log's)\n");
+  std::fprintf(out,
+               "  1   the log or the report cannot be opened, read or "
+               "written, or the report\n");
+  std::fprintf(out,
+               "      would replace the log; a --chart or --json file cannot "
+               "be written, or\n");
+  std::fprintf(out,
+               "      is the log, the report, the country file or the other "
+               "one\n");
+  std::fprintf(out,
+               "  2   the log's content stopped the run (the console says "
+               "why), or the logs\n");
+  std::fprintf(out,
+               "      to compare are of two contests; a batch or a comparison "
+               "ends with the\n");
+  std::fprintf(out, "      highest status of its logs' runs\n");
+  std::fprintf(out, "  64  the command line is wrong\n");
+  std::fprintf(out, "\nThe manual: man quorvel\n");
+}
+
+}  // namespace
 
 void WriteUsage(std::FILE* out) {
   std::fprintf(out, "Usage: quorvel [OPTION...] [--] LOG REPORT\n");
@@ -270,35 +316,7 @@ void WriteUsage(std::FILE* out) {
   std::fprintf(out,
                "them side by side; --chart and --json write the comparison's "
                "chart and data.\n");
-  std::fprintf(out,
-               "\nThe country file is read from the working directory as "
-               "CTY.DAT, else\n");
-  std::fprintf(out,
-               "cty.dat, for the contests that use it (Debian's hamradio-files "
-               "package\n");
-  std::fprintf(out, "installs it as /usr/share/hamradio-files/cty.dat).\n");
-  std::fprintf(out, "\nExit status:\n");
-  std::fprintf(out,
-               "  0   the report was written in full (with --batch: every "
-               "log's)\n");
-  std::fprintf(out,
-               "  1   the log or the report cannot be opened, read or "
-               "written, or the report\n");
-  std::fprintf(out,
-               "      would replace the log; a --chart or --json file cannot "
-               "be written, or\n");
-  std::fprintf(out,
-               "      is the log, the report, the country file or the other "
-               "one\n");
-  std::fprintf(out,
-               "  2   the log's content stopped the run (the console says "
-               "why), or the logs\n");
-  std::fprintf(out,
-               "      to compare are of two contests; a batch or a comparison "
-               "ends with the\n");
-  std::fprintf(out, "      highest status of its logs' runs\n");
-  std::fprintf(out, "  64  the command line is wrong\n");
-  std::fprintf(out, "\nThe manual: man quorvel\n");
+  WriteUsageEnd(out);
 }
 
 void WriteVersion(std::FILE* out) {
