@@ -1,0 +1,184 @@
+// libFuzzer target: one whole run of the program, as main makes it, on the
+// fuzzer's bytes.
+//
+// Input format. The bytes are split at the first line that reads exactly
+// "--CTY.DAT--" or "--cty.dat--" (at the very start of the input or right after
+// an LF, and ended by its own LF):
+//   - the bytes before that line are the log, written as "log";
+//   - the bytes after it are the country file, written under the name the line
+//     gives (CTY.DAT or cty.dat).
+// Without such a line the whole input is the log and there is no country file.
+// The run is `quorvel log report` in a private working directory that each
+// process makes once under $TMPDIR (else /tmp) and removes at exit; the console
+// goes to /dev/null. The harness enters that directory for each run and returns
+// to the starting one after it, so that the corpus, dictionary and artifact
+// paths given to libFuzzer keep their meaning. Crash artifacts are written to
+// the starting directory unless -artifact_prefix says otherwise (a crash
+// happens inside the working directory, and would otherwise leave its artifact
+// there).
+//
+// Every input gets a fresh run state, placement-built in one static buffer and
+// destroyed after the run: a copy of a value-initialised state made once at
+// start (the same bytes as a new one, written by one copy instead of the
+// constructor's loops over the tables). QUORVEL_FUZZ_STATE in the environment
+// picks another way, to compare the rates: "build" value-initialises the buffer
+// for each input, "heap" allocates a new state for each input.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "core/run_state.h"
+#include "driver/program_driver.h"
+
+namespace {
+
+constexpr std::string_view kSeparators[] = {"--CTY.DAT--\n", "--cty.dat--\n"};
+constexpr const char* kCountryNames[] = {"CTY.DAT", "cty.dat"};
+
+std::filesystem::path work_dir;  // this process's working directory
+int start_dir = -1;              // the directory the process started in, open
+
+void RemoveWorkDir() {
+  std::error_code ec;
+  if (!work_dir.empty()) std::filesystem::remove_all(work_dir, ec);
+}
+
+void WriteWhole(const char* name, std::string_view bytes) {
+  const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) std::abort();  // the working directory is the harness's own
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) std::abort();
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+}
+
+// The position of the first separator line and which name it gives.
+struct Split {
+  std::size_t at = std::string_view::npos;
+  std::size_t name = 0;
+};
+
+Split FindSeparator(std::string_view input) {
+  Split best;
+  for (std::size_t k = 0; k < std::size(kSeparators); ++k) {
+    const std::string_view sep = kSeparators[k];
+    for (std::size_t at = input.find(sep); at != std::string_view::npos;
+         at = input.find(sep, at + 1)) {
+      if (at != 0 && input[at - 1] != '\n') continue;
+      if (at < best.at) best = {at, k};
+      break;
+    }
+  }
+  return best;
+}
+
+alignas(
+    quorvel::RunState) unsigned char state_buffer[sizeof(quorvel::RunState)];
+std::FILE* console = nullptr;
+std::FILE* consolein = nullptr;
+const quorvel::RunState* pristine = nullptr;
+
+enum class StateSource { kCopy, kBuild, kHeap };
+StateSource state_source = StateSource::kCopy;
+
+void Run(quorvel::RunState& rs, char** argv) {
+  rs.console = console;
+  rs.consolein = consolein;
+  static_cast<void>(quorvel::RunProgram(rs, 3, argv));
+}
+
+// Adds -artifact_prefix=<starting directory>/ to the command line when it has
+// none (libFuzzer reads its flags after this hook).
+void DefaultArtifactPrefix(int* argc, char*** argv) {
+  constexpr std::string_view kFlag = "-artifact_prefix=";
+  for (int i = 1; i < *argc; ++i) {
+    if (std::string_view((*argv)[i]).substr(0, kFlag.size()) == kFlag) return;
+  }
+  static std::string flag;
+  flag = std::string(kFlag) + std::filesystem::current_path().string() + "/";
+  static std::unique_ptr<char*[]> args;
+  args = std::make_unique<char*[]>(static_cast<std::size_t>(*argc) + 2);
+  for (int i = 0; i < *argc; ++i)
+    args[static_cast<std::size_t>(i)] = (*argv)[i];
+  args[static_cast<std::size_t>(*argc)] = flag.data();
+  args[static_cast<std::size_t>(*argc) + 1] = nullptr;
+  *argc += 1;
+  *argv = args.get();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  DefaultArtifactPrefix(argc, argv);
+  start_dir = ::open(".", O_RDONLY | O_DIRECTORY);
+  if (start_dir < 0) std::abort();
+  const char* tmp = std::getenv("TMPDIR");
+  std::string templ = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
+  templ += "/quorvel-fuzz-XXXXXX";
+  if (::mkdtemp(templ.data()) == nullptr) std::abort();
+  work_dir = std::filesystem::absolute(templ);
+  std::atexit(RemoveWorkDir);
+  console = std::fopen("/dev/null", "w");
+  consolein = std::fopen("/dev/null", "r");
+  if (console == nullptr || consolein == nullptr) std::abort();
+  pristine = new quorvel::RunState();
+  const char* source = std::getenv("QUORVEL_FUZZ_STATE");
+  if (source != nullptr && std::strcmp(source, "build") == 0) {
+    state_source = StateSource::kBuild;
+  } else if (source != nullptr && std::strcmp(source, "heap") == 0) {
+    state_source = StateSource::kHeap;
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  if (::chdir(work_dir.c_str()) != 0) std::abort();
+  for (const char* name : kCountryNames)
+    ::unlink(name);
+  ::unlink("report");
+
+  const Split split = FindSeparator(input);
+  if (split.at == std::string_view::npos) {
+    WriteWhole("log", input);
+  } else {
+    WriteWhole("log", input.substr(0, split.at));
+    WriteWhole(kCountryNames[split.name],
+               input.substr(split.at + kSeparators[split.name].size()));
+  }
+
+  static char arg0[] = "quorvel";
+  static char arg1[] = "log";
+  static char arg2[] = "report";
+  char* argv[] = {arg0, arg1, arg2, nullptr};
+
+  if (state_source == StateSource::kHeap) {
+    auto rs = std::make_unique<quorvel::RunState>();
+    Run(*rs, argv);
+  } else {
+    quorvel::RunState* rs = state_source == StateSource::kBuild
+                                ? new (state_buffer) quorvel::RunState()
+                                : new (state_buffer)
+                                      quorvel::RunState(*pristine);
+    Run(*rs, argv);
+    rs->~RunState();
+  }
+  if (::fchdir(start_dir) != 0) std::abort();
+  return 0;
+}
