@@ -18,6 +18,16 @@ namespace quorvel {
 // Where a line handler sends the run next.
 enum class [[nodiscard]] Flow{kNextLine, kEndOfLog, kStopRun};
 
+// What stopped the run: it decides where the message goes and the exit status.
+enum class StopKind {
+  kNone,         // the run was not stopped
+  kAtLine,       // the log's content at the current line: console, status 2
+  kAtLineShown,  // the same, the message followed by the line as read
+  kWholeLog,     // the log as a whole (no QSO: line, UTF-16 text): console and
+                 // report, status 2
+  kReadError,    // a file that cannot be read: console and report, status 1
+};
+
 // Band indexes: 1 to 6 are 160, 80, 40, 20, 15 and 10 m; 0 is no known band.
 inline constexpr std::size_t kFirstBand = 1;
 inline constexpr std::size_t kLastBand = 6;
@@ -33,6 +43,10 @@ inline constexpr int kRecordCap = kRecordTextCap + 1;  // with its LF
 inline constexpr std::string_view cabqso = "QSO:";     // the tag of a contact
 inline constexpr int kTagCap = 31;         // a tag, its colon included
 inline constexpr int kFileNameCap = 4095;  // the platform's path limit
+
+// ---- core/run_stop ----
+// The longest stop message is a file name and some 60 characters around it.
+inline constexpr int kStopMessageCap = kFileNameCap + 64;
 
 // ---- cabrillo/field_scanner: capacities of the contact's fields ----
 inline constexpr int kCallCap = 12;
@@ -117,7 +131,17 @@ struct RunState {
       cabrecord{};      // the line, its LF kept (CR LF read as LF)
   bool cabrecordcut{};  // a longer line's dropped part held more than blanks
   FixedText<kTagCap>
-      thiscabheader{};  // the line's tag with its colon, or empty
+      thiscabheader{};           // the line's tag with its colon, or empty
+  std::int32_t cablinenumber{};  // 1-based number of the line in cabrecord
+
+  // ---- core/run_stop: what stopped the run, for the outputs that tell it ----
+  StopKind stopkind{};  // kNone unless a stop ended the run
+  FixedText<kStopMessageCap>
+      stopmessage{};  // the message as printed, without the line shown after it
+  FixedText<kRecordTextCap>
+      stopline{};                 // the log line it concerns, without its
+                                  // line end; empty for the whole log
+  std::int32_t stoplinenumber{};  // that line's 1-based number, or 0
 
   // ---- driver/qso_record: the contest and the first-QSO gate ----
   Contest contest{};          // key of the current contestname, or kNone

@@ -196,6 +196,7 @@ bool Getcabrecord(RunState& rs) {
     any = true;
     if (c == '\n') {
       static_cast<void>(rs.cabrecord.push_back('\n'));
+      ++rs.cablinenumber;
       return true;
     }
     if (pending_cr) keep('\r');
@@ -204,8 +205,10 @@ bool Getcabrecord(RunState& rs) {
   }
   if (pending_cr) keep('\r');
   // A last line without a line end is read as if it had one.
-  if (any) static_cast<void>(rs.cabrecord.push_back('\n'));
-  return any;
+  if (!any) return false;
+  static_cast<void>(rs.cabrecord.push_back('\n'));
+  ++rs.cablinenumber;
+  return true;
 }
 
 ExitStatus RunProgram(RunState& rs, int argc, char** argv) {
@@ -232,7 +235,9 @@ ExitStatus RunProgram(RunState& rs, int argc, char** argv) {
 
   const bool written = CloseFiles(rs);
   std::fprintf(rs.console, "\n\nDone\n");
-  if (!written) return ExitStatus::kFileError;
+  if (!written || rs.stopkind == StopKind::kReadError) {
+    return ExitStatus::kFileError;
+  }
   return end == Flow::kStopRun ? ExitStatus::kStoppedEarly
                                : ExitStatus::kReportWritten;
 }

@@ -231,8 +231,16 @@ TEST_F(QsoRecord, FormatErrorsNameTheFieldAndItsColumn) {
     SCOPED_TRACE(c.line);
     TestRun t;
     Header(*t.rs, c.contest, "SINGLE-OP");
+    t.rs->cablinenumber = 12;
     EXPECT_EQ(Flow::kStopRun, FeedQso(*t.rs, c.line));
     EXPECT_EQ(std::string(c.first) + c.message + c.line, t.console());
+    // The stop is recorded: the message as printed before the line, and the
+    // line without its line end.
+    EXPECT_EQ(StopKind::kAtLineShown, t.rs->stopkind);
+    EXPECT_EQ(std::string(c.first) + c.message, t.rs->stopmessage.view());
+    const std::string line = c.line;
+    EXPECT_EQ(line.substr(0, line.size() - 1), t.rs->stopline.view());
+    EXPECT_EQ(12, t.rs->stoplinenumber);
   }
 }
 
