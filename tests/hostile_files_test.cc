@@ -559,9 +559,6 @@ std::vector<Row> Rows() {
              "        Dupes=1        Net QSOs=" + Decimal(kMaxQsos + 1) + "\n",
          "\nUnique callsigns worked = " + Decimal(kMaxQsos) + "\n"});
     r.console_lacks = {"capacity for this PC has been exceeded"};
-    r.pending =
-        "the capacity stop must come only when a contact's call must be "
-        "stored as a new call and the dupe sheet has no room";
     rows.push_back(r);
   }
   {

@@ -145,7 +145,7 @@ struct RunState {
 
   // ---- driver/qso_record: the contest and the first-QSO gate ----
   Contest contest{};          // key of the current contestname, or kNone
-  std::int32_t qsorecords{};  // QSO: lines that passed the capacity check
+  std::int32_t qsorecords{};  // QSO: lines that passed the first-QSO gate
   std::int32_t multiband{};   // dupe rule, set by the first-QSO gate
   std::int32_t multimode{};   // dupe rule, set by the first-QSO gate
   std::int32_t hourstart{};   // first hour slot of the window, set at the end

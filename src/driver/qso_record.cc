@@ -65,10 +65,6 @@ Flow ReadLayout(RunState& rs) {
 }  // namespace
 
 Flow QSOrecord(RunState& rs) {
-  if (!(rs.totaldscalls < rs.maxqsos)) {
-    return StopRun(rs, StopKind::kAtLine,
-                   "\nSorry, QSO capacity for this PC has been exceeded.\n");
-  }
   if (rs.qsorecords == 0) {
     if (Flow f = FirstQsoGate(rs); f != Flow::kNextLine) return f;
   }
