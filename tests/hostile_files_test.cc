@@ -375,10 +375,6 @@ Row CantReadCountryRow(std::string name, Setup make) {
   r.report_written = true;
   r.report_ends = CantRead("CTY.DAT");
   r.report_lacks = {std::string(kRateSummary)};
-  r.pending =
-      "a country file that cannot be read (a directory, a read error) must "
-      "get \"Error: Can't read CTY.DAT.\" on the console and in the report, "
-      "then Done, status 1";
   return r;
 }
 
@@ -851,32 +847,25 @@ struct ReadErrorRow {
   std::string console_ends;
   bool report_written;
   std::string report_ends;
-  const char* pending = nullptr;
 };
 
 void PrintTo(const ReadErrorRow& row, std::ostream* os) { *os << row.name; }
 
 std::vector<ReadErrorRow> ReadErrorRows() {
-  constexpr const char* kPendingLog =
-      "a read error in the log after its first read must get \"Error: Can't "
-      "read log.\" on the console and in the report, then Done, status 1";
-  constexpr const char* kPendingCty =
-      "a read error in the country file must get \"Error: Can't read "
-      "CTY.DAT.\" on the console and in the report, then Done, status 1";
   const std::string done(kDone);
   return {
       {"LogAtItsFirstRead", Target::kLog, At::kFirstRead, 1,
        "\nError: Can't find log.\n", false, ""},
       {"LogMidLine", Target::kLog, At::kMidLine, 1, CantRead("log") + done,
-       true, CantRead("log"), kPendingLog},
+       true, CantRead("log")},
       {"LogAtALineEnd", Target::kLog, At::kLineEnd, 1, CantRead("log") + done,
-       true, CantRead("log"), kPendingLog},
+       true, CantRead("log")},
       {"CountryFileAtItsFirstRead", Target::kCountryFile, At::kFirstRead, 1,
-       CantRead("CTY.DAT") + done, true, CantRead("CTY.DAT"), kPendingCty},
+       CantRead("CTY.DAT") + done, true, CantRead("CTY.DAT")},
       {"CountryFileMidLine", Target::kCountryFile, At::kMidLine, 1,
-       CantRead("CTY.DAT") + done, true, CantRead("CTY.DAT"), kPendingCty},
+       CantRead("CTY.DAT") + done, true, CantRead("CTY.DAT")},
       {"CountryFileAtALineEnd", Target::kCountryFile, At::kLineEnd, 1,
-       CantRead("CTY.DAT") + done, true, CantRead("CTY.DAT"), kPendingCty},
+       CantRead("CTY.DAT") + done, true, CantRead("CTY.DAT")},
   };
 }
 
@@ -1027,9 +1016,6 @@ class ReadErrors : public ::testing::TestWithParam<ReadErrorRow> {};
 
 TEST_P(ReadErrors, AreReportedAsSuch) {
   const ReadErrorRow& c = GetParam();
-  if (c.pending != nullptr && !RunPending()) {
-    GTEST_SKIP() << "pending: " << c.pending;
-  }
   const std::optional<fs::path> strace = FindStrace();
   if (!strace)
     GTEST_SKIP() << "strace is not installed (apt-get install strace)";

@@ -113,7 +113,7 @@ TEST(RstExchangeLayout, ArrlDxCountsStateFromDxAndCountryFromUs) {
   TestRun dx;  // a DX station works U.S. states
   dx.rs->arrlsectionisdx = 1;
   SetContest(*dx.rs, "ARRL-DX-CW");
-  loadCountryFile(*dx.rs);
+  EXPECT_EQ(Flow::kNextLine, loadCountryFile(*dx.rs));
   ASSERT_EQ(Flow::kNextLine,
             FeedQso(*dx.rs, Qso("14025", "CW", "1200", "W1AW", "CT")));
   EXPECT_EQ("CT", dx.rs->Multprefixes[1].view());
@@ -123,7 +123,7 @@ TEST(RstExchangeLayout, ArrlDxCountsStateFromDxAndCountryFromUs) {
 
   TestRun us;  // a U.S. station works countries
   SetContest(*us.rs, "ARRL-DX-CW");
-  loadCountryFile(*us.rs);
+  EXPECT_EQ(Flow::kNextLine, loadCountryFile(*us.rs));
   ASSERT_EQ(Flow::kNextLine,
             FeedQso(*us.rs, Qso("14025", "CW", "1200", "DL1ABC", "100")));
   EXPECT_EQ("DL", us.rs->Multprefixes[1].view());

@@ -21,7 +21,7 @@ void Load(TestRun& t, const std::string& text) {
   TempDir dir;
   testing::WriteFile(dir.path() / "CTY.DAT", text);
   testing::ScopedCwd cwd(dir.path());
-  loadCountryFile(*t.rs);
+  EXPECT_EQ(Flow::kNextLine, loadCountryFile(*t.rs));
 }
 
 std::string Pfx(const char* call) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/run_stop.h"
+
 namespace quorvel {
 namespace {
 
@@ -185,8 +187,9 @@ std::string_view ExactText(const RunState& rs, std::int32_t r) {
   return t;
 }
 
-void loadCountryFile(RunState& rs) {
+Flow loadCountryFile(RunState& rs) {
   std::FILE* file = std::fopen("CTY.DAT", "r");
+  const char* name = file != nullptr ? "CTY.DAT" : "cty.dat";
   if (file == nullptr) file = std::fopen("cty.dat", "r");
   if (file == nullptr) {
     std::fprintf(
@@ -195,9 +198,8 @@ void loadCountryFile(RunState& rs) {
     std::fprintf(
         rs.outfile,
         "\n==> CTY.DAT not found.  Country Stats will not be produced.\n");
-    return;
+    return Flow::kNextLine;
   }
-  rs.ctydatfound = 1;
   rs.numberofctydatcalls = 0;
   rs.numberofctyprefixes = 0;
   rs.ctypfx = 0;
@@ -205,7 +207,14 @@ void loadCountryFile(RunState& rs) {
   CountryReader reader(rs, file);
   while (reader.ReadNextCountry()) {
   }
+  // A country table from part of the file would pass wrong countries off as
+  // right ones. A directory opens, then fails its first read.
+  const bool unread = std::ferror(file) != 0;
   std::fclose(file);
+  if (unread) {
+    return StopRun(rs, StopKind::kReadError, "\nError: Can't read %s.\n", name);
+  }
+  rs.ctydatfound = 1;
 
   rs.numberofctydatcalls = reader.entries_read();
   if (rs.numberofctydatcalls > kCtyRecords) {
@@ -217,6 +226,7 @@ void loadCountryFile(RunState& rs) {
     rs.numberofctydatcalls = kCtyRecords;
   }
   BuildIndexes(rs);
+  return Flow::kNextLine;
 }
 
 }  // namespace quorvel

@@ -22,7 +22,8 @@ namespace quorvel {
 // Reads CTY.DAT, else cty.dat, from the working directory into the country
 // table and enters every country's main prefix into Names in file order.
 // Without either file, writes the not-found note to the console and the report.
-void loadCountryFile(RunState& rs);
+// A file that cannot be read stops the run (kStopRun) with its read error.
+Flow loadCountryFile(RunState& rs);
 
 // The texts an entry is found by, for record r (counted from 1): the exact pass
 // compares the text after a leading "=", the partial pass the text as stored.

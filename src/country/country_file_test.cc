@@ -18,7 +18,7 @@ void Load(TestRun& t, const std::string& text, const char* name = "CTY.DAT") {
   TempDir dir;
   testing::WriteFile(dir.path() / name, text);
   testing::ScopedCwd cwd(dir.path());
-  loadCountryFile(*t.rs);
+  EXPECT_EQ(Flow::kNextLine, loadCountryFile(*t.rs));
 }
 
 std::string Record(const RunState& rs, int i) {
@@ -74,7 +74,7 @@ TEST(CountryFile, MissingFileLeavesANoteAndNoCountryData) {
   TestRun t;
   TempDir dir;
   testing::ScopedCwd cwd(dir.path());
-  loadCountryFile(*t.rs);
+  EXPECT_EQ(Flow::kNextLine, loadCountryFile(*t.rs));
   EXPECT_EQ(0, t.rs->ctydatfound);
   const char* note =
       "\n==> CTY.DAT not found.  Country Stats will not be produced.\n";

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "cabrillo/header_tags.h"
+#include "core/run_stop.h"
 #include "core/version.h"
 #include "driver/qso_record.h"
 #include "report/report_sections.h"
@@ -102,7 +103,8 @@ void ExtractTag(RunState& rs) {
   static_cast<void>(rs.thiscabheader.assign(line.substr(0, colon + 1)));
 }
 
-// The line loop; ends at END-OF-LOG:, at the end of the file, or on a stop.
+// The line loop; ends at END-OF-LOG:, at the end of the file, or on a stop. A
+// read error stops the run: what was read is no whole log.
 Flow ReadLog(RunState& rs) {
   while (Getcabrecord(rs)) {
     ExtractTag(rs);
@@ -116,6 +118,10 @@ Flow ReadLog(RunState& rs) {
     if (tag == cabqso) {
       if (Flow f = QSOrecord(rs); f != Flow::kNextLine) return f;
     }
+  }
+  if (std::ferror(rs.incabfile) != 0) {
+    return StopRun(rs, StopKind::kReadError, "\nError: Can't read %s.\n",
+                   rs.cabfilename.c_str());
   }
   return Flow::kEndOfLog;
 }
@@ -203,6 +209,9 @@ bool Getcabrecord(RunState& rs) {
     pending_cr = c == '\r';
     if (!pending_cr) keep(c);
   }
+  // A read error ends the reading: the part of a line read before it is not
+  // a line.
+  if (std::ferror(rs.incabfile) != 0) return false;
   if (pending_cr) keep('\r');
   // A last line without a line end is read as if it had one.
   if (!any) return false;

@@ -19,7 +19,8 @@ enum class ExitStatus {
 // both are asked for on rs.consolein (standard input unless a test set it).
 ExitStatus RunProgram(RunState& rs, int argc, char** argv);
 
-// Reads the next line of the log into cabrecord; false at the end of the file.
+// Reads the next line of the log into cabrecord; false at the end of the file
+// or at a read error (ferror tells which), where a part line read is dropped.
 bool Getcabrecord(RunState& rs);
 
 }  // namespace quorvel

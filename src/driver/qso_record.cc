@@ -32,7 +32,9 @@ Flow FirstQsoGate(RunState& rs) {
                    rs.contestname.c_str());
   }
   const ContestProfile& profile = ProfileOf(rs.contest);
-  if (profile.country_file) loadCountryFile(rs);
+  if (profile.country_file) {
+    if (Flow f = loadCountryFile(rs); f != Flow::kNextLine) return f;
+  }
   if (!HasValidCategory(rs)) {
     return StopRun(
         rs, StopKind::kAtLine,
