@@ -292,14 +292,6 @@ std::string CantRead(std::string_view name) {
 }
 const std::string kUseDifferent = "\nUse a different output Filename.\n";
 
-constexpr const char* kPendingNoQso =
-    "a log that ends without a QSO: line must get \"No QSO: record was found "
-    "in <log>.\" on the console and in the report in place of the last "
-    "progress line and the report's sections, then Done, status 2";
-constexpr const char* kPendingUtf16 =
-    "a log that starts with a UTF-16 byte-order mark must get \"<log> is "
-    "UTF-16 text: save it as plain text and run again.\" before any line is "
-    "read, status 2";
 constexpr const char* kPendingCtyReport =
     "a report that is the country file, or would be created as CTY.DAT or "
     "cty.dat, must be refused like a report over the log: \"Use a different "
@@ -323,7 +315,6 @@ Row NoQsoRow(std::string name, Setup make, std::vector<std::string> args,
   r.report_written = true;
   r.report_lacks = {std::string(kRateSummary)};
   r.report_ends = NoQso(log_name);
-  r.pending = kPendingNoQso;
   return r;
 }
 
@@ -481,7 +472,6 @@ std::vector<Row> Rows() {
                      Files({{"log", Utf16(log, true)}}), kLogReport, "log");
     r.console_ends = Utf16Text("log") + std::string(kDone);
     r.report_ends = std::string(kBanner) + Utf16Text("log");
-    r.pending = kPendingUtf16;
     rows.push_back(r);
     r.name = "LogIsUtf16BigEndian";
     r.make = Files({{"log", Utf16(log, false)}});
@@ -494,9 +484,6 @@ std::vector<Row> Rows() {
                 "\xEF\xBB\xBF" + Replace(log, "START-OF-LOG: 3.0\n", "")}}),
         {"\nCONTEST: CQ-WW-CW\n", "Net QSOs=3"});
     r.console_lacks = {"does not support"};
-    r.pending =
-        "a UTF-8 byte-order mark at the start of the log must be skipped, so "
-        "that a first-line CONTEST: is read";
     rows.push_back(r);
   }
   // A zero byte ends the text of its line: the header value keeps N5XJ, the

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "cabrillo/header_tags.h"
+#include "core/byte_order_mark.h"
 #include "core/run_stop.h"
 #include "core/version.h"
 #include "driver/qso_record.h"
@@ -93,6 +94,12 @@ bool GetOutFileName(RunState& rs, int argc, char** argv, bool& fits) {
   }
 }
 
+// A log saved as UTF-16 begins with its byte-order mark, FF FE or FE FF; every
+// other byte of its text is zero, which would end each line's text.
+bool IsUtf16(std::string_view line) {
+  return line.substr(0, 2) == "\xFF\xFE" || line.substr(0, 2) == "\xFE\xFF";
+}
+
 void ExtractTag(RunState& rs) {
   rs.thiscabheader.clear();
   const std::string_view line = rs.cabrecord.view();
@@ -107,6 +114,12 @@ void ExtractTag(RunState& rs) {
 // read error stops the run: what was read is no whole log.
 Flow ReadLog(RunState& rs) {
   while (Getcabrecord(rs)) {
+    if (rs.cablinenumber == 1 && IsUtf16(rs.cabrecord.view())) {
+      return StopRun(
+          rs, StopKind::kWholeLog,
+          "\n%s is UTF-16 text: save it as plain text and run again.\n",
+          rs.cabfilename.c_str());
+    }
     ExtractTag(rs);
     const std::string_view tag = rs.thiscabheader.view();
     if (tag.empty()) continue;
@@ -197,6 +210,13 @@ bool Getcabrecord(RunState& rs) {
           true;  // the dropped rest of a long line held more than blanks
     }
   };
+  if (rs.cablinenumber == 0) {
+    const HeldBytes held = SkipUtf8ByteOrderMark(rs.incabfile);
+    for (int i = 0; i < held.count; ++i) {
+      any = true;
+      keep(held.bytes[static_cast<std::size_t>(i)]);
+    }
+  }
   int c;
   while ((c = std::getc(rs.incabfile)) != EOF) {
     any = true;
@@ -239,7 +259,14 @@ ExitStatus RunProgram(RunState& rs, int argc, char** argv) {
       version);
   std::fprintf(rs.outfile, "%s\n", kHomePage);
 
-  const Flow end = ReadLog(rs);
+  Flow end = ReadLog(rs);
+  if (end == Flow::kEndOfLog && rs.qsorecords == 0) {
+    // Nothing to count is no report: an empty or binary file, CR-only line
+    // ends (one long line) or a header alone would pass for an empty log.
+    end =
+        StopRun(rs, StopKind::kWholeLog, "\nNo QSO: record was found in %s.\n",
+                rs.cabfilename.c_str());
+  }
   if (end == Flow::kEndOfLog) Endofcabfile(rs);
 
   const bool written = CloseFiles(rs);
