@@ -296,10 +296,6 @@ constexpr const char* kPendingCtyReport =
     "a report that is the country file, or would be created as CTY.DAT or "
     "cty.dat, must be refused like a report over the log: \"Use a different "
     "output Filename.\", status 1, no file touched";
-constexpr const char* kPendingNoCountry =
-    "a country file of no country must get \"==> <file> holds no country.  "
-    "Country Stats will not be produced.\" and the run goes on without "
-    "country statistics";
 
 // A log with nothing to count: the message stands in place of the last
 // progress line and the report's sections.
@@ -376,7 +372,6 @@ Row NoCountryRow(std::string name, Setup make) {
   r.report_has.push_back(NoCountry("CTY.DAT"));
   r.report_lacks = {std::string(kContinentSummary),
                     std::string(kCountrySummary), "unknown country prefix"};
-  r.pending = kPendingNoCountry;
   return r;
 }
 
@@ -628,6 +623,11 @@ std::vector<Row> Rows() {
   constexpr std::string_view kRow20m2of3 =
       "      0      0      0      2      0      0      2   66.7\n";
   rows.push_back(NoCountryRow("CountryFileIsEmpty", Files({{"CTY.DAT", ""}})));
+  // The file read is CTY.DAT; the note names it, so the good cty.dat beside it
+  // does not go unseen.
+  rows.push_back(NoCountryRow(
+      "EmptyCountryFileBesideAGoodLowerCaseOne",
+      Files({{"CTY.DAT", ""}, {"cty.dat", std::string(kSmallCty)}})));
   rows.push_back(CantReadCountryRow(
       "CountryFileIsADirectory",
       [](const fs::path& dir) { fs::create_directory(dir / "CTY.DAT"); }));

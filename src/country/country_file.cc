@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/byte_order_mark.h"
 #include "core/run_stop.h"
 
 namespace quorvel {
@@ -40,7 +41,9 @@ struct Entry {
 
 class CountryReader {
  public:
-  CountryReader(RunState& rs, std::FILE* file) : rs_(rs), file_(file) {}
+  // `held`: the file's first bytes, read before it (see SkipUtf8ByteOrderMark).
+  CountryReader(RunState& rs, std::FILE* file, HeldBytes held)
+      : rs_(rs), file_(file), held_(held) {}
 
   // Reads one country; false at the end of the file.
   bool ReadNextCountry();
@@ -49,7 +52,13 @@ class CountryReader {
   int entries_read() const { return entries_read_; }
 
  private:
-  int Get() { return std::getc(file_); }
+  int Get() {
+    if (next_held_ < held_.count) {
+      return static_cast<unsigned char>(
+          held_.bytes[static_cast<std::size_t>(next_held_++)]);
+    }
+    return std::getc(file_);
+  }
   static bool IsBlankOrLineEnd(int c) {
     return c == ' ' || c == '\r' || c == '\n';
   }
@@ -68,6 +77,8 @@ class CountryReader {
 
   RunState& rs_;
   std::FILE* file_;
+  HeldBytes held_;
+  int next_held_ = 0;
   int entries_read_ = 0;
 };
 
@@ -204,7 +215,7 @@ Flow loadCountryFile(RunState& rs) {
   rs.numberofctyprefixes = 0;
   rs.ctypfx = 0;
 
-  CountryReader reader(rs, file);
+  CountryReader reader(rs, file, SkipUtf8ByteOrderMark(file));
   while (reader.ReadNextCountry()) {
   }
   // A country table from part of the file would pass wrong countries off as
@@ -213,6 +224,18 @@ Flow loadCountryFile(RunState& rs) {
   std::fclose(file);
   if (unread) {
     return StopRun(rs, StopKind::kReadError, "\nError: Can't read %s.\n", name);
+  }
+  if (rs.numberofctyprefixes == 0) {
+    // An empty file, or bytes of another kind: every call would be unknown.
+    std::fprintf(
+        rs.console,
+        "\n==> %s holds no country.  Country Stats will not be produced.\n",
+        name);
+    std::fprintf(
+        rs.outfile,
+        "\n==> %s holds no country.  Country Stats will not be produced.\n",
+        name);
+    return Flow::kNextLine;
   }
   rs.ctydatfound = 1;
 

@@ -21,8 +21,9 @@ namespace quorvel {
 
 // Reads CTY.DAT, else cty.dat, from the working directory into the country
 // table and enters every country's main prefix into Names in file order.
-// Without either file, writes the not-found note to the console and the report.
-// A file that cannot be read stops the run (kStopRun) with its read error.
+// Without either file, or when the file holds no country, writes a note to the
+// console and the report, and the run goes on without country data. A file
+// that cannot be read stops the run (kStopRun) with its read error.
 Flow loadCountryFile(RunState& rs);
 
 // The texts an entry is found by, for record r (counted from 1): the exact pass

@@ -82,6 +82,48 @@ TEST(CountryFile, MissingFileLeavesANoteAndNoCountryData) {
   EXPECT_EQ(note, t.report());
 }
 
+// A file that opens but gives no country is named in the note; the run goes
+// on as without a file.
+TEST(CountryFile, AFileOfNoCountryLeavesANoteNamingIt) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"empty", "", "CTY.DAT"},
+      {"empty, lower-case name", "", "cty.dat"},
+      {"a UTF-8 mark alone", "\xEF\xBB\xBF", "CTY.DAT"},
+      {"no colons", "K,N,W;\nDL,DA;\n", "CTY.DAT"},
+      {"cut off in the first header",
+       "United States:  05:  08:  NA:", "CTY.DAT"},
+      {"cut off before the first main prefix ends",
+       Header("United States", "NA", "KX").substr(0, 62), "CTY.DAT"},
+      {"a main prefix too long for a key",
+       Header("Nowhere", "EU", "ABCDEFGHIJKL") + "X;\n", "CTY.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestRun t;
+    Load(t, c.text, c.name);
+    EXPECT_EQ(0, t.rs->ctydatfound);
+    const std::string note = std::string("\n==> ") + c.name +
+                             " holds no country.  Country Stats will not be "
+                             "produced.\n";
+    EXPECT_EQ(note, t.console());
+    EXPECT_EQ(note, t.report());
+  }
+}
+
+TEST(CountryFile, AUtf8MarkAtTheStartIsSkipped) {
+  TestRun t;
+  // The mark would otherwise begin the first country's name, which no step
+  // reads: the first header's colon right after it shows it is gone.
+  Load(t, "\xEF\xBB\xBF:15:28:EU:0:0:0:DL:\n    DL;\n");
+  EXPECT_EQ(1, t.rs->ctydatfound);
+  EXPECT_EQ("DL|DL|EU", Record(*t.rs, 0));
+}
+
 TEST(CountryFile, OddListsEndWithoutInventingEntries) {
   struct Case {
     const char* what;
