@@ -292,11 +292,6 @@ std::string CantRead(std::string_view name) {
 }
 const std::string kUseDifferent = "\nUse a different output Filename.\n";
 
-constexpr const char* kPendingCtyReport =
-    "a report that is the country file, or would be created as CTY.DAT or "
-    "cty.dat, must be refused like a report over the log: \"Use a different "
-    "output Filename.\", status 1, no file touched";
-
 // A log with nothing to count: the message stands in place of the last
 // progress line and the report's sections.
 Row NoQsoRow(std::string name, Setup make, std::vector<std::string> args,
@@ -327,8 +322,7 @@ Row FullReportRow(std::string name, Setup make, std::vector<std::string> has) {
   return r;
 }
 
-Row RefusedReportRow(std::string name, Setup make, std::string report,
-                     const char* pending) {
+Row RefusedReportRow(std::string name, Setup make, std::string report) {
   Row r;
   r.name = std::move(name);
   r.make = std::move(make);
@@ -336,7 +330,6 @@ Row RefusedReportRow(std::string name, Setup make, std::string report,
   r.status = 1;
   r.console_ends = kUseDifferent;
   r.report_written = false;
-  r.pending = pending;
   return r;
 }
 
@@ -580,42 +573,48 @@ std::vector<Row> Rows() {
                                          fs::create_hard_link(dir / "log",
                                                               dir / "other");
                                        }),
-                                  "other", nullptr));
+                                  "other"));
   rows.push_back(RefusedReportRow("ReportIsTheLogBySymbolicLink",
                                   Then(log_only,
                                        [](const fs::path& dir) {
                                          fs::create_symlink("log",
                                                             dir / "other");
                                        }),
-                                  "other", nullptr));
+                                  "other"));
   rows.push_back(RefusedReportRow(
       "ReportIsTheLogThroughSubDotDot",
       Then(log_only,
            [](const fs::path& dir) { fs::create_directory(dir / "sub"); }),
-      "sub/../log", nullptr));
-  rows.push_back(RefusedReportRow("ReportIsCtyDat", log_and_cty, "CTY.DAT",
-                                  kPendingCtyReport));
+      "sub/../log"));
+  rows.push_back(RefusedReportRow("ReportIsCtyDat", log_and_cty, "CTY.DAT"));
   rows.push_back(RefusedReportRow(
       "ReportIsLowerCaseCtyDat",
-      Files({{"log", log}, {"cty.dat", std::string(kSmallCty)}}), "cty.dat",
-      kPendingCtyReport));
+      Files({{"log", log}, {"cty.dat", std::string(kSmallCty)}}), "cty.dat"));
   rows.push_back(RefusedReportRow(
       "ReportIsCtyDatByHardLink",
       Then(log_and_cty,
            [](const fs::path& dir) {
              fs::create_hard_link(dir / "CTY.DAT", dir / "countries");
            }),
-      "countries", kPendingCtyReport));
+      "countries"));
   rows.push_back(RefusedReportRow("ReportIsCtyDatThroughDotSlash", log_and_cty,
-                                  "./CTY.DAT", kPendingCtyReport));
-  rows.push_back(RefusedReportRow("NewReportNamedCtyDat", log_only, "CTY.DAT",
-                                  kPendingCtyReport));
-  rows.push_back(RefusedReportRow("NewReportNamedLowerCaseCtyDat", log_only,
-                                  "cty.dat", kPendingCtyReport));
+                                  "./CTY.DAT"));
+  rows.push_back(RefusedReportRow("NewReportNamedCtyDat", log_only, "CTY.DAT"));
+  rows.push_back(
+      RefusedReportRow("NewReportNamedLowerCaseCtyDat", log_only, "cty.dat"));
   rows.push_back(RefusedReportRow(
       "NewReportNamedCtyDatBesideLowerCaseCtyDat",
-      Files({{"log", log}, {"cty.dat", std::string(kSmallCty)}}), "CTY.DAT",
-      kPendingCtyReport));
+      Files({{"log", log}, {"cty.dat", std::string(kSmallCty)}}), "CTY.DAT"));
+  {
+    // Only the working directory's CTY.DAT is read as the country file.
+    Row r = FullReportRow(
+        "NewReportNamedCtyDatInAnotherFolder",
+        Then(log_and_cty,
+             [](const fs::path& dir) { fs::create_directory(dir / "sub"); }),
+        {"Net QSOs=3"});
+    r.args = {"log", "sub/CTY.DAT"};
+    rows.push_back(r);
+  }
 
   // ---- the country file ----
   constexpr std::string_view kRow20m1of3 =

@@ -1,8 +1,13 @@
 #include "country/country_file.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "core/byte_order_mark.h"
+#include "core/char_class.h"
 #include "core/run_stop.h"
 
 namespace quorvel {
@@ -186,7 +191,45 @@ void BuildIndexes(RunState& rs) {
   }
 }
 
+// The names the country file is read under, in the order they are tried.
+constexpr const char* kCountryFileNames[] = {"CTY.DAT", "cty.dat"};
+
+bool IsCountryFileName(const std::filesystem::path& file_name) {
+  for (const char* name : kCountryFileNames) {
+#ifdef _WIN32
+    // Windows finds a file whatever the case of its name.
+    const std::string a = file_name.string();
+    const std::string_view b = name;
+    if (a.size() == b.size() &&
+        std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+          return UpperCase(x) == UpperCase(y);
+        })) {
+      return true;
+    }
+#else
+    if (file_name == name) return true;
+#endif
+  }
+  return false;
+}
+
 }  // namespace
+
+bool WouldBeTheCountryFile(const char* name) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path report(name);
+  for (const char* country_file : kCountryFileNames) {
+    if (fs::exists(country_file, ec)) {
+      if (fs::equivalent(report, country_file, ec)) return true;
+      break;  // the first name found is the one read
+    }
+  }
+  if (fs::exists(fs::symlink_status(report, ec))) return false;
+  const fs::path dir =
+      report.has_parent_path() ? report.parent_path() : fs::path(".");
+  return fs::equivalent(dir, ".", ec) && IsCountryFileName(report.filename());
+}
 
 std::string_view StoredText(const RunState& rs, std::int32_t r) {
   return rs.ctytable[static_cast<std::size_t>(r - 1)].ctycallsign.view();

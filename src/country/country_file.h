@@ -26,6 +26,12 @@ namespace quorvel {
 // that cannot be read stops the run (kStopRun) with its read error.
 Flow loadCountryFile(RunState& rs);
 
+// Whether a report of this name would be the country file: the file that
+// loadCountryFile reads (CTY.DAT, else cty.dat, in the working directory), by
+// file identity, or a new file that would be created under one of those names
+// there and read next time.
+bool WouldBeTheCountryFile(const char* name);
+
 // The texts an entry is found by, for record r (counted from 1): the exact pass
 // compares the text after a leading "=", the partial pass the text as stored.
 std::string_view ExactText(const RunState& rs, std::int32_t r);

@@ -10,6 +10,7 @@
 #include "core/byte_order_mark.h"
 #include "core/run_stop.h"
 #include "core/version.h"
+#include "country/country_file.h"
 #include "driver/qso_record.h"
 #include "report/report_sections.h"
 #include "stats/dupe_sheet.h"
@@ -74,11 +75,19 @@ bool OpenLog(RunState& rs, bool fits) {
   return true;
 }
 
-// Obtains the report's name; false when a command line names the log itself.
+// A report over the log, or over the country file (which would be lost before
+// it is read), is refused.
+bool RefusedReport(const RunState& rs) {
+  return SameFile(rs.outfilename, rs.cabfilename) ||
+         WouldBeTheCountryFile(rs.outfilename.c_str());
+}
+
+// Obtains the report's name; false when a command line names the log itself or
+// the country file.
 bool GetOutFileName(RunState& rs, int argc, char** argv, bool& fits) {
   if (argc == 3) {
     fits = TakeArgument(argv[2], rs.outfilename);
-    if (fits && SameFile(rs.outfilename, rs.cabfilename)) {
+    if (fits && RefusedReport(rs)) {
       std::fprintf(rs.console, "\nUse a different output Filename.\n");
       return false;
     }
@@ -89,7 +98,7 @@ bool GetOutFileName(RunState& rs, int argc, char** argv, bool& fits) {
                  "\nEnter the Filename to use for your Report File: ");
     std::fflush(rs.console);
     fits = ReadConsoleLine(rs, rs.outfilename);
-    if (!fits || !SameFile(rs.outfilename, rs.cabfilename)) return true;
+    if (!fits || !RefusedReport(rs)) return true;
     std::fprintf(rs.console, "\nUse a different output Filename.");
   }
 }

@@ -166,7 +166,8 @@ TEST(ProgramDriver, ConsoleDialogueAsksAgainForTheSameFile) {
             "CONTEST: CQ-WW-CW\nCATEGORY-OPERATOR: SINGLE-OP\n"
             "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 14\n");
   fs::create_symlink("log", dir.path() / "soft");
-  const auto r = RunQuorvel(dir.path(), {}, "log\r\nsoft\nlog\nrep\n");
+  // CTY.DAT would be created where the country file is read from.
+  const auto r = RunQuorvel(dir.path(), {}, "log\r\nsoft\nlog\nCTY.DAT\nrep\n");
   EXPECT_EQ(0, r.status);
   const std::string prompt =
       "\nEnter the Filename to use for your Report File: ";
@@ -176,8 +177,10 @@ TEST(ProgramDriver, ConsoleDialogueAsksAgainForTheSameFile) {
                     "The input Cabrillo filename is: log.\n" + prompt +
                     "\nUse a different output Filename." + prompt +
                     "\nUse a different output Filename." + prompt +
+                    "\nUse a different output Filename." + prompt +
                     "\nThis PC has capacity for 27,576 unique callsigns.\n"));
   EXPECT_TRUE(fs::exists(dir.path() / "rep"));
+  EXPECT_FALSE(fs::exists(dir.path() / "CTY.DAT"));
 }
 
 TEST(ProgramDriver, FilesThatCannotBeOpenedOrWritten) {
