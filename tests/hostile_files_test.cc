@@ -2,10 +2,6 @@
 // gives the exit status, the message on the console and what is written (the
 // report exists or not, what it holds at the end); no row may change a file
 // that was there before the run, the report aside when it is written.
-//
-// A row marked pending describes behaviour the program does not have yet; it
-// is skipped with what must change. QUORVEL_RUN_PENDING=1 in the environment
-// runs the pending rows too, to see which of them hold.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -44,11 +40,6 @@ constexpr std::string_view kCountrySummary =
 constexpr std::string_view kContinentSummary =
     "----------------- C o n t i n e n t   S u m m a r y -----------------";
 constexpr std::string_view kDone = "\n\nDone\n";
-
-bool RunPending() {
-  const char* v = std::getenv("QUORVEL_RUN_PENDING");
-  return v != nullptr && std::string_view(v) == "1";
-}
 
 // ---- files ----
 
@@ -252,7 +243,6 @@ struct Row {
   std::string report_ends;  // "" when not checked
   std::vector<std::string> report_lacks;
   Check check;                        // further checks on the report, or none
-  const char* pending = nullptr;      // what must change; nullptr: holds now
   bool needs_no_rights = false;       // needs a user who cannot read every file
   bool needs_hamradio_files = false;  // the real country file and MASTER.SCP
 };
@@ -668,22 +658,38 @@ std::vector<Row> Rows() {
     rows.push_back(r);
   }
   {
-    Row r = CountryFileRow("CountryFileOf1000Countries",
-                           Files({{"log", LogOverCountries(1000)},
-                                  {"CTY.DAT", ManyCountries(1000)}}));
-    // The five calls of no country, on 160 to 15 m: 5 of 1,005.
-    r.report_has = {
-        "Net QSOs=1005",
-        "\n???        "
-        "      1      1      1      1      1      0      5    0.5\n"};
-    r.check = [](const std::string& report) {
-      ExpectRowsAddUp(report, kCountrySummary);
-      ExpectRowsAddUp(report, kContinentSummary);
+    // 500 countries fill what was the name table, 1,000 go beyond it: each
+    // country keeps its row, and the five calls of no country (on 160 to
+    // 15 m) count in the ??? row.
+    struct Many {
+      int countries;
+      const char* unknown_pct;
+      const char* last_row;  // the last country's
     };
-    r.pending =
-        "with more than 499 countries the country table must keep its ??? row "
-        "and its rows must add up to its Total row";
-    rows.push_back(r);
+    const Many many[] = {
+        {500, "1.0",
+         "\nQ499       "
+         "      0      1      0      0      0      0      1    0.2\n"},
+        {1000, "0.5",
+         "\nQ999       "
+         "      0      0      0      1      0      0      1    0.1\n"},
+    };
+    for (const Many& m : many) {
+      Row r =
+          CountryFileRow("CountryFileOf" + Decimal(m.countries) + "Countries",
+                         Files({{"log", LogOverCountries(m.countries)},
+                                {"CTY.DAT", ManyCountries(m.countries)}}));
+      r.report_has = {"Net QSOs=" + Decimal(m.countries + 5),
+                      "\n???        "
+                      "      1      1      1      1      1      0      5    " +
+                          std::string(m.unknown_pct) + "\n",
+                      m.last_row};
+      r.check = [](const std::string& report) {
+        ExpectRowsAddUp(report, kCountrySummary);
+        ExpectRowsAddUp(report, kContinentSummary);
+      };
+      rows.push_back(r);
+    }
   }
   {
     Row r = CountryFileRow("CountryFileOfRealCountriesTablesAddUp",
@@ -752,9 +758,6 @@ class HostileFiles : public ::testing::TestWithParam<Row> {};
 
 TEST_P(HostileFiles, GetTheirStatusMessageAndReport) {
   const Row& c = GetParam();
-  if (c.pending != nullptr && !RunPending()) {
-    GTEST_SKIP() << "pending: " << c.pending;
-  }
   if (c.needs_no_rights && ::geteuid() == 0) {
     GTEST_SKIP() << "running as root, who reads a file without read rights";
   }

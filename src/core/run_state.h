@@ -109,12 +109,21 @@ inline constexpr std::size_t kCtyIndexSlots = 262144;
 static_assert(kCtyIndexSlots >= 2 * kCtyRecords);
 inline constexpr std::int32_t kUnknownCountry = -1;  // ctypfx of no country
 
+// The country tally has a row for every country with an entry in the table,
+// whatever the file holds: a country counts in the row numbered by the record
+// of its first entry. Row 0 holds the band totals, the last row the unknown
+// country.
+inline constexpr std::size_t kUnknownCountryRow = kCtyRecords + 1;
+inline constexpr std::size_t kCountryRows = kUnknownCountryRow + 1;
+
 // One entry of the country file with its country's main prefix and continent.
 struct countryprefix {
   FixedText<kCtyCallCap> ctycallsign{};  // the entry, a leading "=" kept
   bool overlong{};  // entry longer than ctycallsign: matches nothing
   FixedText<kCtyPrefixCap> ctyprefix{};  // main prefix of the entry's country
   FixedText<2> cont{};                   // continent code
+  std::int32_t ctycountry{};  // record (from 1) of its country's first entry:
+                              // the country's row in CountryTotals
 };
 
 // Every value of one run. Zeroed however it is made, except the few start
@@ -245,8 +254,8 @@ struct RunState {
       Multprefixes{};  // multiplier keys from slot 1, in order first worked
   std::array<BandRow, kMultSlots> Multtotals{};  // row 0: band totals
   std::array<FixedText<kNameKeyCap>, kNameSlots>
-      Names{};  // received names, or the main prefixes of the country file
-  std::array<BandRow, kNameSlots> Nametotals{};  // row 0: country band totals
+      Names{};  // received names, after the main prefixes of a country file
+  std::array<BandRow, kNameSlots> Nametotals{};  // by name
 
   // ---- country/country_file ----
   std::array<countryprefix, kCtyRecords>
@@ -264,7 +273,10 @@ struct RunState {
   FixedText<kCallCap> rxcallpfx{};  // prefix of rxcall, set by getRxCallPfx
   std::int32_t nlswitch{1};         // 1 until the first unknown-prefix note
   std::array<BandRow, kOtherContinent + 1>
-      ContTotals{};         // rows 1 to 7 by continent, row 0: band totals
+      ContTotals{};  // rows 1 to 7 by continent, row 0: band totals
+  std::array<BandRow, kCountryRows>
+      CountryTotals{};      // by country (ctycountry, kUnknownCountryRow),
+                            // row 0: band totals
   std::int32_t callarea{};  // set by getcallarea: 0 to 9 a U.S. call area,
                             // kNotUsCallArea anything else
   std::array<std::int32_t, kCallAreaSlots>

@@ -5,7 +5,6 @@
 
 #include "core/char_class.h"
 #include "country/country_file.h"
-#include "stats/keyed_tallies.h"
 
 namespace quorvel {
 namespace {
@@ -92,13 +91,16 @@ const countryprefix& CurrentCountry(const RunState& rs) {
 }
 
 void countCountry(RunState& rs) {
+  // Every country has its row, so no contact is left out or counted under
+  // another country, however many countries the file holds.
   const std::size_t s =
-      findOrAddKey(rs.Names, CurrentCountry(rs).ctyprefix.view());
-  if (s == 0) return;  // no Names slot left for it
+      rs.ctypfx == kUnknownCountry
+          ? kUnknownCountryRow
+          : static_cast<std::size_t>(CurrentCountry(rs).ctycountry);
   const auto band = static_cast<std::size_t>(rs.band);
-  rs.Nametotals[s][band] += 1;
-  rs.Nametotals[0][band] += 1;
-  rs.Nametotals[s][kTotalSlot] += 1;
+  rs.CountryTotals[s][band] += 1;
+  rs.CountryTotals[0][band] += 1;
+  rs.CountryTotals[s][kTotalSlot] += 1;
 }
 
 void updateContTotals(RunState& rs) {

@@ -131,13 +131,14 @@ TEST(CallResolution, CountriesAndContinentsAreCountedPerBand) {
     countCountry(*t.rs);
     updateContTotals(*t.rs);
   }
-  EXPECT_EQ("???",
-            t.rs->Names[5].view());  // after the four countries of the file
-  EXPECT_EQ(2u, t.rs->Nametotals[1][7]);  // K
-  EXPECT_EQ(1u, t.rs->Nametotals[2][4]);  // KH6
-  EXPECT_EQ(0u, t.rs->Nametotals[3][7]);  // VE
-  EXPECT_EQ(1u, t.rs->Nametotals[5][7]);
-  EXPECT_EQ(5u, t.rs->Nametotals[0][4]);
+  // A country counts in the row of its first entry's record: K is record 1,
+  // KH6 record 4, VE record 6, X5 record 8.
+  EXPECT_EQ(2u, t.rs->CountryTotals[1][7]);  // K
+  EXPECT_EQ(1u, t.rs->CountryTotals[4][4]);  // KH6
+  EXPECT_EQ(0u, t.rs->CountryTotals[6][7]);  // VE
+  EXPECT_EQ(1u, t.rs->CountryTotals[8][7]);  // X5
+  EXPECT_EQ(1u, t.rs->CountryTotals[kUnknownCountryRow][7]);
+  EXPECT_EQ(5u, t.rs->CountryTotals[0][4]);
   EXPECT_EQ(2u, t.rs->ContTotals[1][7]);  // NA
   EXPECT_EQ(1u, t.rs->ContTotals[6][7]);  // OC
   EXPECT_EQ(2u, t.rs->ContTotals[7][7]);  // "??" and "XX"

@@ -30,7 +30,8 @@ bool AppendText(FixedText<N>& text, bool& ended, int c) {
 struct Country {
   FixedText<2> continent;
   FixedText<kCtyPrefixCap> main_prefix;
-  bool keep = true;  // false: the main prefix does not fit a Names key
+  bool keep = true;        // false: the main prefix does not fit a Names key
+  std::int32_t first = 0;  // record of its first entry, once one is stored
 };
 
 // An entry as it is read; a zero byte ends its text.
@@ -77,8 +78,8 @@ class CountryReader {
   bool ReadMainPrefix(Country& country);
   void EnterCountry(const Country& country);
   int ReadEntryRest(Entry& entry);
-  bool ReadEntries(const Country& country);
-  void StoreEntry(const Entry& entry, const Country& country);
+  bool ReadEntries(Country& country);
+  void StoreEntry(const Entry& entry, Country& country);
 
   RunState& rs_;
   std::FILE* file_;
@@ -144,7 +145,7 @@ int CountryReader::ReadEntryRest(Entry& entry) {
 // end of the file, where an unfinished entry is dropped. The first entry takes
 // the first character after the prefix, whatever it is; only a comma or
 // semicolon there makes it empty. An empty entry is not stored.
-bool CountryReader::ReadEntries(const Country& country) {
+bool CountryReader::ReadEntries(Country& country) {
   int c = SkipBlanksAndLineEnds();
   Entry entry;
   if (c != EOF && c != ',' && c != ';') {
@@ -162,13 +163,15 @@ bool CountryReader::ReadEntries(const Country& country) {
   }
 }
 
-void CountryReader::StoreEntry(const Entry& entry, const Country& country) {
+void CountryReader::StoreEntry(const Entry& entry, Country& country) {
   ++entries_read_;
   countryprefix& rec = rs_.ctytable[static_cast<std::size_t>(rs_.ctypfx)];
   rec.ctycallsign = entry.text;
   rec.overlong = entry.overlong;
   rec.ctyprefix = country.main_prefix;
   rec.cont = country.continent;
+  if (country.first == 0) country.first = rs_.ctypfx + 1;
+  rec.ctycountry = country.first;
   // Once the table is full the last record takes every further entry in turn.
   if (entries_read_ < kCtyRecords) ++rs_.ctypfx;
 }

@@ -178,6 +178,36 @@ TEST(CountryFile, AnEntryLongerThanTheRecordIsKeptAsMatchingNothing) {
 
 // A file of exactly the table's size fills it; more entries overwrite the last
 // record in turn and are reported.
+// Each entry names the row of its country in the country tally: the record of
+// the country's first entry, for every country, however many the file holds.
+TEST(CountryFile, EveryEntryNamesItsCountrysRow) {
+  TestRun many;
+  std::string text;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string p = "Q" + std::to_string(i);
+    text += Header("Land", "EU", p.c_str()) + p + "A," + p + "B;\n";
+  }
+  Load(many, text);
+  ASSERT_EQ(2000, many.rs->numberofctydatcalls);
+  for (int r = 1; r <= 2000; ++r) {
+    EXPECT_EQ(r - (r - 1) % 2, many.rs->ctytable[r - 1].ctycountry) << r;
+  }
+
+  // Past the table's end the last record takes each further entry, and with
+  // it the row of the entry's country when that country starts there.
+  TestRun over;
+  text = Header("Big", "EU", "A");
+  for (int i = 0; i + 1 < kCtyRecords; ++i)
+    text += "A" + std::to_string(i) + ",";
+  text += "A;\n" + Header("Next", "EU", "B") + "B1,B2;\n" +
+          Header("Last", "AS", "C") + "C1;\n";
+  Load(over, text);
+  ASSERT_EQ(kCtyRecords, over.rs->numberofctydatcalls);
+  EXPECT_EQ(1, over.rs->ctytable[kCtyRecords - 2].ctycountry);
+  EXPECT_EQ("C1|C|AS", Record(*over.rs, kCtyRecords - 1));
+  EXPECT_EQ(kCtyRecords, over.rs->ctytable[kCtyRecords - 1].ctycountry);
+}
+
 TEST(CountryFile, TableCapacity) {
   const auto file = [](int entries) {
     std::string text = Header("Many", "EU", "ZZ");

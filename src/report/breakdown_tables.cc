@@ -77,6 +77,20 @@ void WriteCallLengths(const RunState& rs) {
   }
 }
 
+std::vector<CountryRow> CountryRows(const RunState& rs) {
+  std::vector<CountryRow> rows;
+  // A country's row is numbered by the record of its first entry.
+  for (std::int32_t r = 1; r <= rs.numberofctydatcalls; ++r) {
+    const countryprefix& rec = rs.ctytable[static_cast<std::size_t>(r - 1)];
+    const BandRow& counts = rs.CountryTotals[static_cast<std::size_t>(r)];
+    if (rec.ctycountry != r || counts[kTotalSlot] == 0) continue;
+    rows.push_back({rec.ctyprefix.c_str(), &counts});
+  }
+  const BandRow& unknown = rs.CountryTotals[kUnknownCountryRow];
+  if (unknown[kTotalSlot] != 0) rows.push_back({"???", &unknown});
+  return rows;
+}
+
 void WriteCountrySummary(const RunState& rs) {
   std::fprintf(rs.outfile, "\n");
   std::fprintf(
@@ -88,18 +102,16 @@ void WriteCountrySummary(const RunState& rs) {
   std::fprintf(
       rs.outfile,
       "-------------------------------------------------------------------\n");
-  const std::size_t end = WalkEnd(rs.Names);
-  for (std::size_t s = 1; s < end; ++s) {
-    const BandRow& row = rs.Nametotals[s];
-    if (row[kTotalSlot] == 0) continue;
-    std::fprintf(rs.outfile, "%-11s", rs.Names[s].c_str());
-    writeBandRow(rs, row, bandPercent(row[kTotalSlot], rs.totalnetq));
+  for (const CountryRow& row : CountryRows(rs)) {
+    std::fprintf(rs.outfile, "%-11s", row.label);
+    writeBandRow(rs, *row.counts,
+                 bandPercent((*row.counts)[kTotalSlot], rs.totalnetq));
   }
   std::fprintf(
       rs.outfile,
       "-------------------------------------------------------------------\n");
   std::fprintf(rs.outfile, "Total      ");
-  writeBandTotalRow(rs, rs.Nametotals[0], rs.totalnetq);
+  writeBandTotalRow(rs, rs.CountryTotals[0], rs.totalnetq);
 }
 
 void WriteMultiplierSummary(const RunState& rs) {
