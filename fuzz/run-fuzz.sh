@@ -19,7 +19,10 @@ jobs="${FUZZ_JOBS:-1}"
 build="${FUZZ_BUILD:-$top/build-fuzz}"
 work="${FUZZ_WORK:-$build/work}"
 
-CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DQUORVEL_FUZZ=ON \
+# clang, or Debian's clang-14 when the unversioned name is not installed.
+cc=$(command -v clang || command -v clang-14 || echo clang)
+cxx=$(command -v clang++ || command -v clang++-14 || echo clang++)
+CC="$cc" CXX="$cxx" cmake -S "$top" -B "$build" -DQUORVEL_FUZZ=ON \
   -DQUORVEL_TESTS=OFF -DQUORVEL_WERROR=ON >/dev/null
 cmake --build "$build" --target quorvel_fuzz -j"${BUILD_JOBS:-4}"
 bash "$top/fuzz/make-corpus.sh" "$build/seeds"
