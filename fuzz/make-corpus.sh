@@ -175,6 +175,17 @@ for c in odd oneline empty head; do
   [ -f "$tmp/cty-$c.dat" ] && seed "cty-$c" "$tmp/cqww.log" "$tmp/cty-$c.dat"
 done
 seed "cty-only" /dev/null "$tmp/cty-small.dat"
+# Byte-order marks: UTF-8 before the log and before the country file, and the
+# log saved as UTF-16 in both byte orders.
+{ printf '\357\273\277'; cat "$tmp/cqww.log"; } >"$tmp/bom.log"
+{ printf '\357\273\277'; cat "$tmp/cty-small.dat"; } >"$tmp/bom-cty.dat"
+seed "bom-log" "$tmp/bom.log" "$tmp/bom-cty.dat"
+if command -v iconv >/dev/null; then
+  { printf '\377\376'; iconv -f UTF-8 -t UTF-16LE "$tmp/cqww.log"; } >"$tmp/le.log"
+  { printf '\376\377'; iconv -f UTF-8 -t UTF-16BE "$tmp/cqww.log"; } >"$tmp/be.log"
+  seed "utf16le-log" "$tmp/le.log"
+  seed "utf16be-log" "$tmp/be.log"
+fi
 
 # ---- golden logs ----
 for dir in "$top"/tests/data/golden/*/; do

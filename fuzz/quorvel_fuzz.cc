@@ -17,16 +17,19 @@
 // happens inside the working directory, and would otherwise leave its artifact
 // there).
 //
-// Every input gets a fresh run state, placement-built in one static buffer and
-// destroyed after the run: a copy of a value-initialised state made once at
-// start (the same bytes as a new one, written by one copy instead of the
-// constructor's loops over the tables). QUORVEL_FUZZ_STATE in the environment
-// picks another way, to compare the rates: "build" value-initialises the buffer
-// for each input, "heap" allocates a new state for each input.
+// Every input gets a fresh run state, the same bytes as a new one: by default
+// its pages are dropped back to zero and only the pages of a value-initialised
+// state that hold a start value are copied in (see SetUpPagedState).
+// QUORVEL_FUZZ_STATE in the environment picks another way, to compare the
+// rates: "copy" copies the whole value-initialised state into one static
+// buffer for each input, "build" value-initialises that buffer for each input,
+// "heap" allocates a new state for each input.
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +41,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
+#include <vector>
 
 #include "core/run_state.h"
 #include "driver/program_driver.h"
@@ -93,8 +98,49 @@ std::FILE* console = nullptr;
 std::FILE* consolein = nullptr;
 const quorvel::RunState* pristine = nullptr;
 
-enum class StateSource { kCopy, kBuild, kHeap };
-StateSource state_source = StateSource::kCopy;
+enum class StateSource { kPages, kCopy, kBuild, kHeap };
+StateSource state_source = StateSource::kPages;
+
+// The "pages" source: a state in anonymous memory whose pages the system gives
+// back zeroed after MADV_DONTNEED; only the pages of the fresh state that hold
+// a non-zero byte (the few start values) are copied in. A run touches a small
+// part of the state, so most pages are never faulted in at all. The state is
+// trivially copyable, so its bytes are a state.
+static_assert(std::is_trivially_copyable_v<quorvel::RunState>);
+unsigned char* paged_state = nullptr;
+std::size_t paged_size = 0;
+std::vector<std::size_t> nonzero_pages;  // offsets of pristine's non-zero pages
+std::size_t page_size = 4096;
+
+void SetUpPagedState() {
+  page_size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  paged_size =
+      (sizeof(quorvel::RunState) + page_size - 1) / page_size * page_size;
+  void* p = ::mmap(nullptr, paged_size, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) std::abort();
+  paged_state = static_cast<unsigned char*>(p);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(pristine);
+  for (std::size_t at = 0; at < sizeof(quorvel::RunState); at += page_size) {
+    const std::size_t n = std::min(page_size, sizeof(quorvel::RunState) - at);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (bytes[at + i] != 0) {
+        nonzero_pages.push_back(at);
+        break;
+      }
+    }
+  }
+}
+
+quorvel::RunState* FreshPagedState() {
+  if (::madvise(paged_state, paged_size, MADV_DONTNEED) != 0) std::abort();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(pristine);
+  for (const std::size_t at : nonzero_pages) {
+    const std::size_t n = std::min(page_size, sizeof(quorvel::RunState) - at);
+    std::memcpy(paged_state + at, bytes + at, n);
+  }
+  return std::launder(reinterpret_cast<quorvel::RunState*>(paged_state));
+}
 
 void Run(quorvel::RunState& rs, char** argv) {
   rs.console = console;
@@ -138,11 +184,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   if (console == nullptr || consolein == nullptr) std::abort();
   pristine = new quorvel::RunState();
   const char* source = std::getenv("QUORVEL_FUZZ_STATE");
-  if (source != nullptr && std::strcmp(source, "build") == 0) {
+  if (source != nullptr && std::strcmp(source, "copy") == 0) {
+    state_source = StateSource::kCopy;
+  } else if (source != nullptr && std::strcmp(source, "build") == 0) {
     state_source = StateSource::kBuild;
   } else if (source != nullptr && std::strcmp(source, "heap") == 0) {
     state_source = StateSource::kHeap;
   }
+  if (state_source == StateSource::kPages) SetUpPagedState();
   return 0;
 }
 
@@ -168,7 +217,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   static char arg2[] = "report";
   char* argv[] = {arg0, arg1, arg2, nullptr};
 
-  if (state_source == StateSource::kHeap) {
+  if (state_source == StateSource::kPages) {
+    Run(*FreshPagedState(), argv);
+  } else if (state_source == StateSource::kHeap) {
     auto rs = std::make_unique<quorvel::RunState>();
     Run(*rs, argv);
   } else {
