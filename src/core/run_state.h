@@ -109,12 +109,11 @@ inline constexpr std::size_t kCtyIndexSlots = 262144;
 static_assert(kCtyIndexSlots >= 2 * kCtyRecords);
 inline constexpr std::int32_t kUnknownCountry = -1;  // ctypfx of no country
 
-// The country tally has a row for every country with an entry in the table,
-// whatever the file holds: a country counts in the row numbered by the record
-// of its first entry. Row 0 holds the band totals, the last row the unknown
-// country.
-inline constexpr std::size_t kUnknownCountryRow = kCtyRecords + 1;
-inline constexpr std::size_t kCountryRows = kUnknownCountryRow + 1;
+// The country tally gives a row to every country at its first contact,
+// whatever the file holds. A call has one country, and every counted call is
+// in the dupe sheet, so there are never more rows than the sheet has calls;
+// row 0 holds the band totals.
+inline constexpr std::size_t kCountryRows = kMaxQsos + 1;
 
 // One entry of the country file with its country's main prefix and continent.
 struct countryprefix {
@@ -122,8 +121,8 @@ struct countryprefix {
   bool overlong{};  // entry longer than ctycallsign: matches nothing
   FixedText<kCtyPrefixCap> ctyprefix{};  // main prefix of the entry's country
   FixedText<2> cont{};                   // continent code
-  std::int32_t ctycountry{};  // record (from 1) of its country's first entry:
-                              // the country's row in CountryTotals
+  std::int32_t ctycountry{};  // record (from 1) of its country's first entry,
+                              // which stands for the country; 0: unknown
 };
 
 // Every value of one run. Zeroed however it is made, except the few start
@@ -274,11 +273,13 @@ struct RunState {
   std::int32_t nlswitch{1};         // 1 until the first unknown-prefix note
   std::array<BandRow, kOtherContinent + 1>
       ContTotals{};  // rows 1 to 7 by continent, row 0: band totals
+  std::array<std::int32_t, kCtyRecords + 1>
+      countryrow{};  // by ctycountry: its row in CountryTotals, 0 until worked
   std::array<BandRow, kCountryRows>
-      CountryTotals{};      // by country (ctycountry, kUnknownCountryRow),
-                            // row 0: band totals
-  std::int32_t callarea{};  // set by getcallarea: 0 to 9 a U.S. call area,
-                            // kNotUsCallArea anything else
+      CountryTotals{};         // rows 1 to countryrows, row 0: band totals
+  std::int32_t countryrows{};  // rows of CountryTotals taken
+  std::int32_t callarea{};     // set by getcallarea: 0 to 9 a U.S. call area,
+                               // kNotUsCallArea anything else
   std::array<std::int32_t, kCallAreaSlots>
       callareatot{};  // good contacts by callarea
 

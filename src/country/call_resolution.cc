@@ -91,12 +91,16 @@ const countryprefix& CurrentCountry(const RunState& rs) {
 }
 
 void countCountry(RunState& rs) {
-  // Every country has its row, so no contact is left out or counted under
+  // Every country gets its row, so no contact is left out or counted under
   // another country, however many countries the file holds.
-  const std::size_t s =
-      rs.ctypfx == kUnknownCountry
-          ? kUnknownCountryRow
-          : static_cast<std::size_t>(CurrentCountry(rs).ctycountry);
+  std::int32_t& row =
+      rs.countryrow[static_cast<std::size_t>(CurrentCountry(rs).ctycountry)];
+  if (row == 0) {
+    // Never full (see kCountryRows); the check keeps it so.
+    if (rs.countryrows + 1 >= static_cast<std::int32_t>(kCountryRows)) return;
+    row = ++rs.countryrows;
+  }
+  const auto s = static_cast<std::size_t>(row);
   const auto band = static_cast<std::size_t>(rs.band);
   rs.CountryTotals[s][band] += 1;
   rs.CountryTotals[0][band] += 1;

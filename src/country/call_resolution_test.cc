@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "country/country_file.h"
@@ -131,13 +132,18 @@ TEST(CallResolution, CountriesAndContinentsAreCountedPerBand) {
     countCountry(*t.rs);
     updateContTotals(*t.rs);
   }
-  // A country counts in the row of its first entry's record: K is record 1,
-  // KH6 record 4, VE record 6, X5 record 8.
+  // Countries take their rows as first worked; each stands for its country by
+  // the record of its first entry: K is record 1, KH6 record 4, VE record 6,
+  // X5 record 8, the unknown country 0.
+  const std::pair<std::size_t, std::int32_t> rows[] = {
+      {1, 1}, {4, 2}, {0, 3}, {8, 4}, {6, 0}};
+  for (const auto& [country, row] : rows)
+    EXPECT_EQ(row, t.rs->countryrow[country]) << country;
+  EXPECT_EQ(4, t.rs->countryrows);
   EXPECT_EQ(2u, t.rs->CountryTotals[1][7]);  // K
-  EXPECT_EQ(1u, t.rs->CountryTotals[4][4]);  // KH6
-  EXPECT_EQ(0u, t.rs->CountryTotals[6][7]);  // VE
-  EXPECT_EQ(1u, t.rs->CountryTotals[8][7]);  // X5
-  EXPECT_EQ(1u, t.rs->CountryTotals[kUnknownCountryRow][7]);
+  EXPECT_EQ(1u, t.rs->CountryTotals[2][4]);  // KH6
+  EXPECT_EQ(1u, t.rs->CountryTotals[3][7]);  // unknown
+  EXPECT_EQ(1u, t.rs->CountryTotals[4][7]);  // X5
   EXPECT_EQ(5u, t.rs->CountryTotals[0][4]);
   EXPECT_EQ(2u, t.rs->ContTotals[1][7]);  // NA
   EXPECT_EQ(1u, t.rs->ContTotals[6][7]);  // OC

@@ -79,15 +79,17 @@ void WriteCallLengths(const RunState& rs) {
 
 std::vector<CountryRow> CountryRows(const RunState& rs) {
   std::vector<CountryRow> rows;
-  // A country's row is numbered by the record of its first entry.
+  const auto add = [&rs, &rows](const char* label, std::int32_t country) {
+    const std::int32_t row = rs.countryrow[static_cast<std::size_t>(country)];
+    if (row == 0) return;  // not worked
+    rows.push_back({label, &rs.CountryTotals[static_cast<std::size_t>(row)]});
+  };
+  // A country stands in the file where its first entry stands.
   for (std::int32_t r = 1; r <= rs.numberofctydatcalls; ++r) {
     const countryprefix& rec = rs.ctytable[static_cast<std::size_t>(r - 1)];
-    const BandRow& counts = rs.CountryTotals[static_cast<std::size_t>(r)];
-    if (rec.ctycountry != r || counts[kTotalSlot] == 0) continue;
-    rows.push_back({rec.ctyprefix.c_str(), &counts});
+    if (rec.ctycountry == r) add(rec.ctyprefix.c_str(), r);
   }
-  const BandRow& unknown = rs.CountryTotals[kUnknownCountryRow];
-  if (unknown[kTotalSlot] != 0) rows.push_back({"???", &unknown});
+  add("???", 0);
   return rows;
 }
 

@@ -102,8 +102,9 @@ TEST(BreakdownTables, ContinentAndCountrySummaries) {
   RunState& rs = *t.rs;
   rs.ctydatfound = 1;
   rs.totalnetq = 4;
-  // Four records: 1A, then K and W of one country, then DL; each country's
-  // row is the record of its first entry.
+  // Four records: 1A, then K and W of one country, then DL; a country stands
+  // for itself by the record of its first entry, and takes its row when first
+  // worked (here DL before K, and the unknown country, 0, first).
   struct Record {
     const char* main_prefix;
     std::int32_t first;
@@ -115,8 +116,10 @@ TEST(BreakdownTables, ContinentAndCountrySummaries) {
   }
   rs.numberofctydatcalls = 4;
   const std::pair<std::size_t, std::uint32_t> counts[] = {
-      {2, 2}, {4, 1}, {kUnknownCountryRow, 1}};
-  for (const auto& [row, n] : counts) {
+      {0, 1}, {4, 1}, {2, 2}};
+  for (const auto& [country, n] : counts) {
+    const auto row = static_cast<std::size_t>(++rs.countryrows);
+    rs.countryrow[country] = rs.countryrows;
     rs.CountryTotals[row][5] = n;
     rs.CountryTotals[row][7] = n;
     rs.CountryTotals[0][5] += n;
