@@ -620,6 +620,12 @@ std::vector<Row> Rows() {
   rows.push_back(CantReadCountryRow(
       "CountryFileIsADirectory",
       [](const fs::path& dir) { fs::create_directory(dir / "CTY.DAT"); }));
+  // Countries, but not one entry to find a call by.
+  rows.push_back(NoCountryRow(
+      "CountryFileOfCountriesWithoutEntries",
+      Files({{"CTY.DAT",
+              "Nowhere:                  01:  01:  NA:    0.00:     0.00:   "
+              "  0.0:  X1:\n    ;\n"}})));
   // Bytes of no format, without the colons that would make a country header.
   rows.push_back(NoCountryRow(
       "CountryFileOfBinaryBytes",

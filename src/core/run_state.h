@@ -90,7 +90,9 @@ using HourBandTable = std::array<BandRow, kHourSlots + 1>;  // row 0: totals
 
 // ---- stats/keyed_tallies ----
 inline constexpr int kMultSlots = 400;  // slot 0 unused, keys in 1 to 399
-inline constexpr int kMultKeyCap = 9;
+// Wide enough for every main prefix the country file can give (ARRL-DX counts
+// countries as multipliers), whose width is that of a name key.
+inline constexpr int kMultKeyCap = 11;
 inline constexpr int kNameSlots = 501;  // slot 0 unused, keys in 1 to 500
 inline constexpr int kNameKeyCap = 11;
 
@@ -105,6 +107,7 @@ inline constexpr std::size_t kCallAreaSlots = kNotUsCallArea + 1;
 inline constexpr int kCtyRecords = 100000;
 inline constexpr int kCtyCallCap = 31;  // the real file's longest entry has 14
 inline constexpr int kCtyPrefixCap = kNameKeyCap;
+static_assert(kMultKeyCap >= kCtyPrefixCap);
 inline constexpr std::size_t kCtyIndexSlots = 262144;
 static_assert(kCtyIndexSlots >= 2 * kCtyRecords);
 inline constexpr std::int32_t kUnknownCountry = -1;  // ctypfx of no country

@@ -271,8 +271,14 @@ Flow loadCountryFile(RunState& rs) {
   if (unread) {
     return StopRun(rs, StopKind::kReadError, "\nError: Can't read %s.\n", name);
   }
-  if (rs.numberofctyprefixes == 0) {
-    // An empty file, or bytes of another kind: every call would be unknown.
+  if (reader.entries_read() == 0) {
+    // An empty file, bytes of another kind, countries without entries: every
+    // call would be unknown. The run goes on as without a file.
+    for (std::int32_t s = 1; s <= rs.numberofctyprefixes && s < kNameSlots;
+         ++s) {
+      rs.Names[static_cast<std::size_t>(s)].clear();
+    }
+    rs.numberofctyprefixes = 0;
     std::fprintf(
         rs.console,
         "\n==> %s holds no country.  Country Stats will not be produced.\n",

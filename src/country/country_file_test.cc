@@ -101,12 +101,18 @@ TEST(CountryFile, AFileOfNoCountryLeavesANoteNamingIt) {
        Header("United States", "NA", "KX").substr(0, 62), "CTY.DAT"},
       {"a main prefix too long for a key",
        Header("Nowhere", "EU", "ABCDEFGHIJKL") + "X;\n", "CTY.DAT"},
+      {"countries without entries",
+       Header("Nowhere", "EU", "X1") + "    ;\n" + Header("Empty", "AS", "X2") +
+           ";\n",
+       "CTY.DAT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestRun t;
     Load(t, c.text, c.name);
     EXPECT_EQ(0, t.rs->ctydatfound);
+    EXPECT_EQ(0, t.rs->numberofctyprefixes);
+    EXPECT_TRUE(t.rs->Names[1].empty());  // as without a file
     const std::string note = std::string("\n==> ") + c.name +
                              " holds no country.  Country Stats will not be "
                              "produced.\n";

@@ -221,6 +221,8 @@ bool Getcabrecord(RunState& rs) {
   };
   if (rs.cablinenumber == 0) {
     const HeldBytes held = SkipUtf8ByteOrderMark(rs.incabfile);
+    // After a failed read the next one would go on past the bytes it lost.
+    if (std::ferror(rs.incabfile) != 0) return false;
     for (int i = 0; i < held.count; ++i) {
       any = true;
       keep(held.bytes[static_cast<std::size_t>(i)]);
@@ -238,8 +240,8 @@ bool Getcabrecord(RunState& rs) {
     pending_cr = c == '\r';
     if (!pending_cr) keep(c);
   }
-  // A read error ends the reading: the part of a line read before it is not
-  // a line.
+  // A read error ends the reading at once (a later read would carry on past
+  // the lost bytes): the part of a line read before it is not a line.
   if (std::ferror(rs.incabfile) != 0) return false;
   if (pending_cr) keep('\r');
   // A last line without a line end is read as if it had one.
