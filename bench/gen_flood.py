@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """Flooded inputs for the program's text indexes, each with a random twin.
 
-The indexes file a text under its 32-bit FNV-1a hash, slot = hash & (slots-1),
-and probe linearly. Texts whose hashes all fall into the same few slots make
-one long probe run, so every insert and lookup walks it: quadratic time. This
-script picks such texts: six characters shaped like a call (two letters, a
-digit, three letters) whose hash & (2**bits - 1) is below 1,024. With the
-default of 18 bits they share 1,024 slots of a 262,144-slot index (the country
-file's) and therefore also of any smaller power-of-two index (the dupe sheet's
-65,536 slots). --random gives texts of the same shape and number, picked at
-random, to measure against.
+An index that files a text under an unkeyed hash can be flooded: texts whose
+hashes all fall into the same few slots make one long probe run, so every
+insert and lookup walks it, and the time grows with the square of the input.
+This script picks such texts for the 32-bit FNV-1a hash, slot = hash &
+(slots-1), which the program's indexes once used: six characters shaped like a
+call (two letters, a digit, three letters) whose hash & (2**bits - 1) is below
+1,024. With the default of 18 bits they share 1,024 slots of a 262,144-slot
+index and therefore also of any smaller power-of-two index (65,536 slots for
+the dupe sheet). --random gives texts of the same shape and number, picked at
+random, to measure against. The program now hashes under a key drawn at each
+run (SipHash-1-3), which no input can aim at; the flooded inputs stay as the
+benchmark cases that show it.
 
     gen_flood.py country --entries 99000 --out CTY.DAT     # one country
     gen_flood.py log --calls 27576 --out wpx.log           # CQ-WPX log

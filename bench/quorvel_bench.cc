@@ -58,8 +58,8 @@ struct WorkDir {
   fs::path old;
 };
 
-std::unique_ptr<RunState> QuietState() {
-  auto rs = std::make_unique<RunState>();
+RunStatePtr QuietState() {
+  RunStatePtr rs = NewRunState();
   rs->console = std::fopen("/dev/null", "w");
   rs->outfile = std::fopen("/dev/null", "w");
   return rs;
@@ -74,9 +74,13 @@ void BM_LoadCountryFile(benchmark::State& state) {
   WorkDir dir;
   for (auto _ : state) {
     auto rs = QuietState();
-    loadCountryFile(*rs);
+    const Flow loaded = loadCountryFile(*rs);
     benchmark::DoNotOptimize(rs->numberofctydatcalls);
     Close(*rs);
+    if (loaded != Flow::kNextLine) {
+      state.SkipWithError("the country file cannot be read");
+      break;
+    }
   }
 }
 BENCHMARK(BM_LoadCountryFile)->Unit(benchmark::kMillisecond);
@@ -89,7 +93,10 @@ void BM_ResolveRealCalls(benchmark::State& state) {
     return;
   }
   auto rs = QuietState();
-  loadCountryFile(*rs);
+  if (loadCountryFile(*rs) != Flow::kNextLine) {
+    state.SkipWithError("the country file cannot be read");
+    return;
+  }
   for (auto _ : state) {
     for (const std::string& call : calls) {
       static_cast<void>(rs->rxcall.assign(call));
@@ -141,7 +148,7 @@ void BM_WholeRun(benchmark::State& state) {
   std::string program = "quorvel";
   char* argv[] = {program.data(), log_name.data(), report_name.data(), nullptr};
   for (auto _ : state) {
-    auto rs = std::make_unique<RunState>();
+    RunStatePtr rs = NewRunState();
     rs->console = std::fopen("/dev/null", "w");
     benchmark::DoNotOptimize(RunProgram(*rs, 3, argv));
     std::fclose(rs->console);

@@ -5,7 +5,7 @@
 # first when the script runs as root; otherwise it names the apt-get line to run.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$top/tools/ensure-packages.sh" cmake g++ make hamradio-files
+bash "$top/tools/ensure-packages.sh" cmake g++ make nlohmann-json3-dev hamradio-files
 build="$top/build-example"
 cmake -S "$top" -B "$build" -DQUORVEL_TESTS=OFF >/dev/null
 cmake --build "$build" --target quorvel -j"$(nproc 2>/dev/null || echo 2)" >/dev/null

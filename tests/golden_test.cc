@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "companion_checks.h"
 #include "core/version.h"
+#include "report/json_output.h"
+#include "report_text.h"
 #include "test_util.h"
 
 namespace quorvel::testing {
@@ -33,6 +36,10 @@ constexpr const char* kNoCrLfVariant = "no-crlf-variant";
 constexpr const char* kUseSystemCty = "use-system-cty";
 
 enum class LineEnds { kAsWritten, kCrLf };
+
+// A run with the JSON statistics and the chart asked for, beside the plain
+// one: the console, the report and the status are the same.
+enum class Companions { kNone, kChartAndJson };
 
 // An expected file names the version text as @VERSION@ in the banner, so that
 // the version lives in one place, the project's version in CMake.
@@ -80,7 +87,7 @@ std::string CtyVersion(const std::string& cty) {
 
 class Golden : public ::testing::TestWithParam<std::string> {
  protected:
-  void RunCase(LineEnds ends) {
+  void RunCase(LineEnds ends, Companions companions = Companions::kNone) {
     const fs::path src = kGoldenDir / GetParam();
     TempDir tmp;
     fs::copy(src, tmp.path(), fs::copy_options::recursive);
@@ -110,10 +117,23 @@ class Golden : public ::testing::TestWithParam<std::string> {
     const int expected_status =
         fs::exists(src / "status") ? std::stoi(ReadFile(src / "status")) : 0;
 
-    const ProcessResult r = RunQuorvel(tmp.path(), args, input);
+    const fs::path chart = tmp.path() / "companions" / "chart.svg";
+    const fs::path json = tmp.path() / "companions" / "stats.json";
+    if (companions == Companions::kChartAndJson)
+      fs::create_directory(tmp.path() / "companions");
+    std::vector<std::string> run_args = args;
+    if (companions == Companions::kChartAndJson) {
+      const std::vector<std::string> options = {"--chart", chart.string(),
+                                                "--json", json.string()};
+      run_args.insert(run_args.begin(), options.begin(), options.end());
+    }
+    const ProcessResult r = RunQuorvel(tmp.path(), run_args, input);
 
     EXPECT_EQ(expected_status, r.status);
     EXPECT_EQ(Expected(src / "console.expected"), r.console);
+    // Standard error carries only the command line's messages; a sanitizer's
+    // report would show here too.
+    EXPECT_EQ(Expected(src / "errors.expected"), r.errors);
     if (fs::exists(src / "report.expected")) {
       EXPECT_EQ(Expected(src / "report.expected"),
                 ReadFile(tmp.path() / "report"));
@@ -121,6 +141,42 @@ class Golden : public ::testing::TestWithParam<std::string> {
       EXPECT_FALSE(fs::exists(tmp.path() / "report"));
     }
     EXPECT_EQ(log, ReadFile(tmp.path() / "log")) << "the log was changed";
+    if (companions == Companions::kChartAndJson) {
+      CheckCompanions(src, expected_status, ReadFile(chart), ReadFile(json));
+    }
+  }
+
+  // The companions are written when the log was read, and say what the
+  // report says.
+  static void CheckCompanions(const fs::path& src, int status,
+                              const std::string& svg, const std::string& text) {
+    const std::string console = Expected(src / "console.expected");
+    const bool read = console.find("\n\nDone\n") != std::string::npos;
+    ASSERT_EQ(read, !text.empty()) << "the JSON statistics";
+    ASSERT_EQ(read, !svg.empty()) << "the chart";
+    if (!read) return;
+    const Json j = Json::parse(text);
+    if (status == 2) {
+      ASSERT_TRUE(j["stopped"].is_object());
+      const std::string message = j["stopped"]["message"].get<std::string>();
+      EXPECT_NE(std::string::npos, console.find(message))
+          << "the stop's message is the console's: " << message;
+      // A stop at a line names it; a log with nothing to count names none.
+      if (!j["stopped"]["line"].is_null()) {
+        const std::string line = j["stopped"]["line"].get<std::string>();
+        EXPECT_NE(std::string::npos, ReadFile(src / "log").find(line))
+            << "the line that stopped the run is the log's: " << line;
+      }
+    } else {
+      EXPECT_TRUE(j["stopped"].is_null());
+    }
+    if (fs::exists(src / "report.expected")) {
+      const ReportText report =
+          ReadReportText(Expected(src / "report.expected"));
+      EXPECT_EQ(status != 2, report.has_statistics);
+      if (report.has_statistics) ExpectJsonMatchesReport(j, report);
+    }
+    ExpectChartMatchesJson(svg, j);
   }
 };
 
@@ -132,6 +188,10 @@ TEST_P(Golden, WithCrLfLineEnds) {
     GTEST_SKIP() << "runs as written only: " << FirstLine(ReadFile(marker));
   }
   RunCase(LineEnds::kCrLf);
+}
+
+TEST_P(Golden, WithChartAndJson) {
+  RunCase(LineEnds::kAsWritten, Companions::kChartAndJson);
 }
 
 // The case names are read when the test program starts, so ctest sees a new

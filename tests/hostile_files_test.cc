@@ -907,7 +907,7 @@ ProcessResult RunUnderStrace(const fs::path& strace, const fs::path& dir,
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
   ProcessResult r{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1,
-                  ReadFile(out_path)};
+                  ReadFile(out_path), ""};
   fs::remove(out_path);
   return r;
 }

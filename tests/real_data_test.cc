@@ -14,7 +14,10 @@
 #include <string_view>
 #include <utility>
 
+#include "companion_checks.h"
 #include "core/version.h"
+#include "report/json_output.h"
+#include "report_text.h"
 #include "test_util.h"
 
 namespace quorvel::testing {
@@ -39,10 +42,6 @@ struct RealLog {
 
 // Test output names the row by its log.
 void PrintTo(const RealLog& row, std::ostream* os) { *os << row.path; }
-
-constexpr const char* kTodaysNames =
-    "the CONTEST: values of today's loggers (ARRL-FD and FD for FIELD-DAY, "
-    "NCCC-CQP and CQP for CA-QSO-PARTY) are not accepted yet";
 
 // clang-format off
 const RealLog kRealLogs[] = {
@@ -73,7 +72,7 @@ const RealLog kRealLogs[] = {
   {"CQ-WW-RTTY/W6REK_2020_webform.txt", 0, "Processing QSO number 16", ""},
   // END-OF-LOG: is the last line, without a line end.
   {"CQ-WW-SSB/YD2UTC_2022.cab", 0, "Processing QSO number 18", ""},
-  {"FD/W6REK_2020.cabrillo", 0, "Processing QSO number 25", kTodaysNames},
+  {"FD/W6REK_2020.cabrillo", 0, "Processing QSO number 25", ""},
   {"IARU-HF/DJ3EI_2016_excerpt.log", 0, "Processing QSO number 1", ""},
   // CATEGORY: CHECKLOG, and no version-3 category tag.
   {"IARU-HF/GB0WR_2025_excerpt.log", 2,
@@ -82,12 +81,12 @@ const RealLog kRealLogs[] = {
   // is within 2 minutes.
   {"IARU-HF/I44Z_2023_excerpt.log", 0, "Processing QSO number 6", ""},
   {"NAQP-CW/N5KO_2014_sample.txt", 0, "Processing QSO number 14", ""},
-  {"NCCC-CQP/N6RNO_2009.CAB3", 0, "Processing QSO number 186", kTodaysNames},
+  {"NCCC-CQP/N6RNO_2009.CAB3", 0, "Processing QSO number 186", ""},
   // The 517th QSO: line has no received RST; every earlier step back in time is
   // one minute.
   {"NCCC-CQP/W6DOJ_2023.raw", 2,
    "Probable NCCC-CQP Cabrillo File format error ...\n"
-   "Received RST number was expected in position 78 ", kTodaysNames},
+   "Received RST number was expected in position 78 ", ""},
   {"WFD/W6REK_2018.txt", 2, "Quorvel does not support this contest: WFD.", ""},
 };
 // clang-format on
@@ -134,6 +133,31 @@ LogRun RunOn(const std::string& log) {
     fs::copy_file(SystemCtyDat(), dir.path() / "CTY.DAT");
   LogRun r{RunQuorvel(dir.path(), {"log", "report"}, ""), ""};
   r.report = ReadFile(dir.path() / "report");
+  return r;
+}
+
+// The same run with the chart and the JSON statistics asked for.
+struct CompanionRun {
+  LogRun run;
+  std::string svg;
+  std::string json;
+};
+
+CompanionRun RunWithCompanionsOn(const std::string& log) {
+  TempDir dir;
+  WriteFile(dir.path() / "log", log);
+  if (fs::exists(SystemCtyDat()))
+    fs::copy_file(SystemCtyDat(), dir.path() / "CTY.DAT");
+  CompanionRun r{{RunQuorvel(dir.path(),
+                             {"--chart", "chart.svg", "--json", "stats.json",
+                              "log", "report"},
+                             ""),
+                  ""},
+                 "",
+                 ""};
+  r.run.report = ReadFile(dir.path() / "report");
+  r.svg = ReadFile(dir.path() / "chart.svg");
+  r.json = ReadFile(dir.path() / "stats.json");
   return r;
 }
 
@@ -204,6 +228,26 @@ TEST_P(RealData, EndsAsTheRulesSay) {
                      << row.says << "\"; got status " << r.result.status
                      << ", console:\n"
                      << r.result.console;
+}
+
+// A real log's companions leave the run as it was, and tell what its report
+// tells: the JSON's figures are the report's, the chart's bars the JSON's.
+TEST_P(RealData, CompanionsTellWhatTheReportTells) {
+  const RealLog& row = GetParam();
+  const fs::path path = kRealData / row.path;
+  ASSERT_TRUE(fs::is_regular_file(path)) << "no log " << path;
+  const std::string bytes = ReadFile(path);
+  const LogRun plain = RunOn(bytes);
+  const CompanionRun r = RunWithCompanionsOn(bytes);
+  EXPECT_EQ(plain.result.status, r.run.result.status);
+  EXPECT_EQ(plain.result.console, r.run.result.console);
+  EXPECT_EQ(plain.report, r.run.report);
+  ASSERT_TRUE(Json::accept(r.json));
+  const Json j = Json::parse(r.json);
+  EXPECT_EQ(r.run.result.status == 2, j["stopped"].is_object());
+  const ReportText report = ReadReportText(r.run.report);
+  if (report.has_statistics) ExpectJsonMatchesReport(j, report);
+  ExpectChartMatchesJson(r.svg, j);
 }
 
 std::string TestName(const ::testing::TestParamInfo<RealLog>& info) {

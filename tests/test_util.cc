@@ -81,7 +81,7 @@ ScopedCwd::ScopedCwd(const std::filesystem::path& dir)
 
 ScopedCwd::~ScopedCwd() { std::filesystem::current_path(old_); }
 
-TestRun::TestRun() : rs(std::make_unique<RunState>()) {
+TestRun::TestRun() : rs(NewRunState()) {
   rs->console = std::tmpfile();
   rs->outfile = std::tmpfile();
   buildHourTable(*rs);
@@ -118,6 +118,7 @@ ProcessResult RunQuorvel(const std::filesystem::path& dir,
                          std::string_view input) {
   const std::filesystem::path in_path = dir / ".stdin";
   const std::filesystem::path out_path = dir / ".stdout";
+  const std::filesystem::path err_path = dir / ".stderr";
   WriteFile(in_path, input);
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -125,9 +126,12 @@ ProcessResult RunQuorvel(const std::filesystem::path& dir,
     const int in = ::open(in_path.c_str(), O_RDONLY);
     const int out =
         ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0) std::_Exit(127);
+    const int err =
+        ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) std::_Exit(127);
     ::dup2(in, 0);
     ::dup2(out, 1);
+    ::dup2(err, 2);
     std::vector<char*> argv;
     std::string exe = QUORVEL_EXE;
     argv.push_back(exe.data());
@@ -141,9 +145,10 @@ ProcessResult RunQuorvel(const std::filesystem::path& dir,
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
   ProcessResult r{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1,
-                  ReadFile(out_path)};
+                  ReadFile(out_path), ReadFile(err_path)};
   std::filesystem::remove(in_path);
   std::filesystem::remove(out_path);
+  std::filesystem::remove(err_path);
   return r;
 }
 

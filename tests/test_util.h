@@ -1,6 +1,8 @@
 #ifndef QUORVEL_TESTS_TEST_UTIL_H_
 #define QUORVEL_TESTS_TEST_UTIL_H_
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -63,7 +65,7 @@ struct TestRun {
   std::string console() const { return Contents(rs->console); }
   std::string report() const { return Contents(rs->outfile); }
 
-  std::unique_ptr<RunState> rs;
+  RunStatePtr rs;
 };
 
 // Puts `line` into cabrecord as the line reader would.
@@ -79,13 +81,31 @@ Flow FeedQso(RunState& rs, std::string_view line);
 // The result of running the program as a separate process.
 struct ProcessResult {
   int status;
-  std::string console;
+  std::string console;  // standard output
+  std::string errors;   // standard error
 };
 
 // Runs the built program in `dir` with `args`, `input` on its standard input.
 ProcessResult RunQuorvel(const std::filesystem::path& dir,
                          const std::vector<std::string>& args,
                          std::string_view input);
+
+// The slot a scan of a key table from slot 1 gives `key`, storing it in the
+// first empty slot when it is new; 0 when it is new and no slot is free, or
+// longer than the table's keys. The indexed lookup must give the same.
+template <std::size_t N, std::size_t kSlots>
+std::size_t ScanForKey(std::array<FixedText<N>, kSlots>& table,
+                       std::string_view key) {
+  if (key.size() > N) return 0;
+  for (std::size_t s = 1; s < kSlots; ++s) {
+    if (table[s].empty()) {
+      static_cast<void>(table[s].assign(key));
+      return s;
+    }
+    if (table[s] == key) return s;
+  }
+  return 0;
+}
 
 // The country file of the hamradio-files package, when it is installed.
 std::filesystem::path SystemCtyDat();

@@ -11,7 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
-bash tools/ensure-packages.sh cmake g++ make dpkg-dev file groff-base hamradio-files
+bash tools/ensure-packages.sh cmake g++ make nlohmann-json3-dev dpkg-dev file \
+  groff-base hamradio-files
 jobs=${QUORVEL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=$top/build-packages
 failures=0
@@ -97,6 +98,10 @@ if [ -f "$deb" ]; then
     fail "the packaged binary's report differs from the build tree's"
   cmp -s "$scratch/package/console" "$scratch/tree/console" ||
     fail "the packaged binary's console differs from the build tree's"
+  said=$("$scratch/root/usr/bin/quorvel" --version) ||
+    fail "the packaged quorvel --version ended with status $?"
+  [ "$said" = "quorvel $version" ] ||
+    fail "the packaged quorvel --version says '$said', not 'quorvel $version'"
 fi
 
 if [ "$failures" -gt 0 ]; then

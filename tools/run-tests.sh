@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Builds Quorvel with warnings as errors and runs every test, first in a plain
 # build (with the benchmarks, and clang-tidy over src/), then under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer. The Debian packages it needs
+# are installed first when the script runs as root.
 #
 # Each build directory is made afresh with the tests switched on, and ctest
 # fails when it finds no test: a cache left with the tests off, or a test list
 # that came out empty, cannot pass as a green run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# What the builds and the checks need: installed when missing (as root), else
+# named in the one apt-get line to run. Without groff the man page test would
+# not exist, and without hamradio-files the cases on the real country file
+# would be skipped.
+bash tools/ensure-packages.sh cmake g++ make nlohmann-json3-dev libgtest-dev \
+  libtinyxml2-dev libbenchmark-dev hamradio-files groff-base clang-tidy
 jobs=$(nproc 2>/dev/null || echo 2)
 if [ "$jobs" -gt 6 ]; then jobs=6; fi
 

@@ -9,8 +9,8 @@
 # QUORVEL_JOBS sets the build's parallel jobs (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/ensure-packages.sh cmake make g++-mingw-w64-x86-64-posix wine wine64 \
-  python3 hamradio-files
+bash tools/ensure-packages.sh cmake make g++-mingw-w64-x86-64-posix \
+  nlohmann-json3-dev wine wine64 python3 hamradio-files
 jobs=${QUORVEL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 build=build-mingw
@@ -27,6 +27,10 @@ rm -rf "$WINEPREFIX"
 echo "Setting up the wine prefix $WINEPREFIX ..."
 wine wineboot --init >/dev/null 2>&1
 wineserver -w
+# One wine server for the whole run: left to itself it stops a moment after its
+# last program ends, and a case starting just then loses its connection to it
+# ("recvmsg: Connection reset by peer") and fails at random.
+wineserver -p
 
 # The expected files name the version as @VERSION@; the build says what it is.
 QUORVEL_VERSION=$(sed -n 's/.*version = "\(.*\)";/\1/p' \

@@ -16,6 +16,10 @@ Known differences are listed in EXPECTED_FAILURES with the reason each; such a
 case that fails is counted as skipped, and one that passes is a failure, so the
 list is emptied as the program catches up.
 
+Without CASE names, the report-over-log refusal is also run with second names
+of the log (a hard link, another case of its letters, a backslash path, the
+whole Windows path): each must be refused as the same file.
+
 Usage: wine-golden.py QUORVEL_EXE [CASE...]
 The environment chooses wine's prefix (WINEPREFIX); WINE names the wine command
 (default: wine).
@@ -83,11 +87,19 @@ def diff(want, got):
     return "\n".join(lines)
 
 
-def run_case(exe, wine, case):
-    """Returns (problems, skip_reason) for one golden case."""
+def run_case(exe, wine, case, args=None, prepare=None):
+    """Returns (problems, skip_reason) for one golden case.
+
+    args replaces the case's arguments; prepare(work) may add files to the
+    copy of the case before the run and return arguments to add (made from the
+    copy's path).
+    """
     with tempfile.TemporaryDirectory(prefix="quorvel-wine-") as tmp:
         work = pathlib.Path(tmp) / "case"
         shutil.copytree(case, work)
+        args = list(args) if args is not None else case_args(case)
+        if prepare:
+            args += prepare(work)
         if (case / "use-system-cty").exists():
             if not SYSTEM_CTY.exists():
                 return [], "hamradio-files is not installed"
@@ -104,7 +116,7 @@ def run_case(exe, wine, case):
                 open(side / "stdout", "wb") as o, \
                 open(side / "stderr", "wb") as e:
             try:
-                status = subprocess.run([wine, str(exe)] + case_args(case),
+                status = subprocess.run([wine, str(exe)] + args,
                                         cwd=work, stdin=i, stdout=o, stderr=e,
                                         timeout=TIMEOUT_SECONDS).returncode
             except subprocess.TimeoutExpired:
@@ -122,6 +134,17 @@ def run_case(exe, wine, case):
         if console.replace(b"\r\n", b"\n") != want_console:
             problems.append("console differs\n" +
                             diff(want_console, console.replace(b"\r\n", b"\n")))
+        # Standard error is compared only where the case expects something
+        # there: elsewhere wine may add messages of its own.
+        want_errors = expected(case / "errors.expected")
+        if want_errors is not None:
+            if bare_lf_count(stderr):
+                problems.append("standard error: %d line ends without CR" %
+                                bare_lf_count(stderr))
+            if stderr.replace(b"\r\n", b"\n") != want_errors:
+                problems.append("standard error differs\n" +
+                                diff(want_errors,
+                                     stderr.replace(b"\r\n", b"\n")))
         report = read(work / "report")
         want_report = expected(case / "report.expected")
         if want_report is None:
@@ -139,9 +162,31 @@ def run_case(exe, wine, case):
                                      report.replace(b"\r\n", b"\n")))
         if read(work / "log") != read(case / "log"):
             problems.append("the log was changed")
-        if problems and stderr:
+        if problems and stderr and want_errors is None:
             problems.append("wine's standard error:\n" + show(stderr))
         return problems, None
+
+
+def windows_path(path):
+    """The name wine gives a Linux path: on drive Z:, with backslashes."""
+    return "Z:" + str(path).replace("/", "\\")
+
+
+def hard_link(work):
+    os.link(work / "log", work / "log-link")
+    return ["log-link"]
+
+
+# Second names of the log, each of which the report must be refused under:
+# the run then goes as same_file_cmdline's (status 1, the log untouched). The
+# program tells one file by its identity, not by its name.
+SECOND_NAMES = [
+    ("upper-case name LOG", ["log", "LOG"], None),
+    ("backslash name .\\log", ["log", ".\\log"], None),
+    ("whole name Z:\\...\\log",
+     ["log"], lambda work: [windows_path(work / "log")]),
+    ("hard link", ["log"], hard_link),
+]
 
 
 def main(argv):
@@ -173,6 +218,19 @@ def main(argv):
         else:
             passed += 1
             print("ok    %s" % name)
+    if not argv[2:]:
+        for what, args, prepare in SECOND_NAMES:
+            name = "same_file_cmdline, report as the " + what
+            problems, _ = run_case(exe, wine, GOLDEN / "same_file_cmdline",
+                                   args, prepare)
+            if problems:
+                failed += 1
+                print("FAIL  %s" % name)
+                for p in problems:
+                    print("      " + p.replace("\n", "\n      "))
+            else:
+                passed += 1
+                print("ok    %s" % name)
     print("wine: %d passed, %d failed, %d skipped" % (passed, failed, skipped))
     return 1 if failed else 0
 

@@ -4,6 +4,7 @@
 #ifndef QUORVEL_CORE_CONTEST_TABLE_H_
 #define QUORVEL_CORE_CONTEST_TABLE_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -30,6 +31,7 @@ enum class Contest {
   kStewPerry,
 };
 inline constexpr std::size_t kContestRows = 15;  // the fourteen and none
+inline constexpr std::size_t kOtherNames = 2;    // other names of one contest
 
 // How a CONTEST: value selects a contest: it equals the name, or begins with
 // it and goes on with anything.
@@ -65,6 +67,9 @@ struct ContestProfile {
   Contest key;
   const char* name;  // the contest's CONTEST: name; empty for none
   Match match;
+  // The names today's loggers write for the contest, each selecting it only as
+  // the whole value; unused places are null.
+  std::array<const char*, kOtherNames> other_names;
   QsoLayout layout;
   // The country file is loaded at the first contact, each good contact's
   // country and continent are counted, and the report has the country summary.
@@ -84,6 +89,9 @@ struct ContestProfile {
   CallAreaTable call_areas;  // the U.S. call areas worked
   bool multi_band_tables;    // multi-band, six-band and single-band tables
   bool three_band_list;      // the stations worked on 80, 40 and 20 m
+  // The shortest gap between two good contacts that is a break in the
+  // operating time: the off-time rule operators know for the contest.
+  std::int32_t break_minutes;
 };
 
 // The contest key of a CONTEST: value (upper-cased, as stored), or kNone.

@@ -5,7 +5,7 @@
 namespace quorvel {
 namespace {
 
-TEST(ContestTable, KeysMatchByEqualityOrByBeginning) {
+TEST(ContestTable, KeysMatchByEqualityByBeginningOrByAnotherWholeName) {
   struct Case {
     const char* name;
     Contest key;
@@ -36,8 +36,25 @@ TEST(ContestTable, KeysMatchByEqualityOrByBeginning) {
       {"ARRL-1", Contest::kNone},
       {"cq-ww", Contest::kNone},
       {"", Contest::kNone},
-      {"FD", Contest::kNone},
       {"CALIFORNIA QSOPARTY", Contest::kNone},
+      // Today's names select their contest as whole values only.
+      {"ARRL-FD", Contest::kFieldDay},
+      {"FD", Contest::kFieldDay},
+      {"NCCC-CQP", Contest::kCaQsoParty},
+      {"CQP", Contest::kCaQsoParty},
+      {"ARRL-FD-CW", Contest::kNone},
+      {"FD ", Contest::kNone},
+      {"FD-CW", Contest::kNone},
+      {"F", Contest::kNone},
+      {"WFD", Contest::kNone},
+      {"NCCC-CQP-2", Contest::kNone},
+      {"CQP ", Contest::kNone},
+      {"NCCC", Contest::kNone},
+      {"fd", Contest::kNone},
+      // The contest's own name keeps its match: CA-QSO-PARTY need only begin
+      // the value, FIELD-DAY must be all of it.
+      {"CA-QSO-PARTY-CW", Contest::kCaQsoParty},
+      {"FIELD-DAY ", Contest::kNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
 #include "core/contest_table.h"
@@ -95,6 +96,15 @@ inline constexpr int kMultSlots = 400;  // slot 0 unused, keys in 1 to 399
 inline constexpr int kMultKeyCap = 11;
 inline constexpr int kNameSlots = 501;  // slot 0 unused, keys in 1 to 500
 inline constexpr int kNameKeyCap = 11;
+inline constexpr std::size_t kKeyIndexSlots = 1024;
+
+// The keys of a key table's slots 1 to `filed`, each under its first slot.
+struct KeyIndex {
+  TextIndex<kKeyIndexSlots> keys{};
+  std::size_t filed{};  // leading filled slots entered in keys
+};
+static_assert(kMultSlots <= TextIndex<kKeyIndexSlots>::kMaxRecords &&
+              kNameSlots <= TextIndex<kKeyIndexSlots>::kMaxRecords);
 
 // ---- country/call_resolution ----
 // Continent rows 1 to 6 are NA, SA, EU, AS, AF and OC; row 7 takes any other
@@ -110,6 +120,11 @@ inline constexpr int kCtyPrefixCap = kNameKeyCap;
 static_assert(kMultKeyCap >= kCtyPrefixCap);
 inline constexpr std::size_t kCtyIndexSlots = 262144;
 static_assert(kCtyIndexSlots >= 2 * kCtyRecords);
+// Lengths of the stored texts of entries by their first two bytes, bit n for
+// n bytes: the partial pass looks up only lengths that some entry has.
+inline constexpr std::size_t kCtyLeadSlots = 256 * 256;
+using CtyLengths = std::uint32_t;
+static_assert(kCtyCallCap < 32, "a length is a bit of CtyLengths");
 inline constexpr std::int32_t kUnknownCountry = -1;  // ctypfx of no country
 
 // The country tally gives a row to every country at its first contact,
@@ -153,6 +168,12 @@ struct RunState {
       stopline{};                 // the log line it concerns, without its
                                   // line end; empty for the whole log
   std::int32_t stoplinenumber{};  // that line's 1-based number, or 0
+
+  // ---- driver: the companion files ----
+  FixedText<kFileNameCap> chartfilename{};  // --chart FILE; empty: no chart
+  FixedText<kFileNameCap> jsonfilename{};   // --json FILE; empty: no JSON
+  std::int32_t breakminutes{};  // --break-minutes N, 1 to 1440; 0: the
+                                // contest's break length
 
   // ---- driver/qso_record: the contest and the first-QSO gate ----
   Contest contest{};          // key of the current contestname, or kNone
@@ -255,17 +276,22 @@ struct RunState {
   std::array<FixedText<kMultKeyCap>, kMultSlots>
       Multprefixes{};  // multiplier keys from slot 1, in order first worked
   std::array<BandRow, kMultSlots> Multtotals{};  // row 0: band totals
+  KeyIndex multindex{};                          // Multprefixes' keys
   std::array<FixedText<kNameKeyCap>, kNameSlots>
       Names{};  // received names, after the main prefixes of a country file
   std::array<BandRow, kNameSlots> Nametotals{};  // by name
+  KeyIndex nameindex{};                          // Names' keys
 
   // ---- country/country_file ----
   std::array<countryprefix, kCtyRecords>
       ctytable{};  // entries in file order, set by loadCountryFile
   TextIndex<kCtyIndexSlots> ctyexact{};    // text after any "=" -> record
   TextIndex<kCtyIndexSlots> ctypartial{};  // stored text -> record
-  std::int32_t ctypfx{};  // fill cursor while loading, then the record that
-                          // Findcountryprefix resolved (0-based)
+  std::array<CtyLengths, kCtyLeadSlots>
+      ctypartiallengths{};    // by first two bytes: lengths of stored texts
+  bool ctywholecallsfiled{};  // the "=" entries are in ctypartial too
+  std::int32_t ctypfx{};      // fill cursor while loading, then the record that
+                              // Findcountryprefix resolved (0-based)
   std::int32_t numberofctydatcalls{};  // entries loaded by loadCountryFile
   std::int32_t numberofctyprefixes{};  // countries read by loadCountryFile
   std::int32_t ctydatfound{};  // 1: loadCountryFile opened the file at the
@@ -298,6 +324,17 @@ struct RunState {
   char precedent{};         // upper-cased received precedent of the contact
   std::int32_t checksub{};  // value of the received check of the contact
 };
+
+// Releases a run state made by NewRunState.
+struct RunStateFree {
+  void operator()(RunState* rs) const;
+};
+using RunStatePtr = std::unique_ptr<RunState, RunStateFree>;
+
+// A new run state, every field at its initialiser, or null when memory is
+// short. Its storage comes zeroed from the system, page by page as it is
+// first touched: a run pays only for the parts of the tables it writes.
+RunStatePtr NewRunState();
 
 }  // namespace quorvel
 

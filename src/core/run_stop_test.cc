@@ -48,10 +48,10 @@ TEST(RunStop, EachKindSendsItsMessageWhereItBelongsAndRecordsIt) {
 TEST(RunStop, TheLongestMessageIsRecordedWhole) {
   TestRun t;
   const std::string name(kFileNameCap, 'n');
-  static_cast<void>(StopRun(
-      *t.rs, StopKind::kWholeLog,
-      "\n%s is UTF-16 text: save it as plain text and run again.\n",
-      name.c_str()));
+  static_cast<void>(
+      StopRun(*t.rs, StopKind::kWholeLog,
+              "\n%s is UTF-16 text: save it as plain text and run again.\n",
+              name.c_str()));
   const std::string message =
       "\n" + name + " is UTF-16 text: save it as plain text and run again.\n";
   EXPECT_EQ(message, t.rs->stopmessage.view());

@@ -4,61 +4,210 @@
 #define QUORVEL_CORE_TEXT_INDEX_H_
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <random>
 #include <string_view>
 
 namespace quorvel {
 
-// A fixed open-addressing index from a text to a record number (1 upward) of a
-// table that owns the texts. It only finds faster what a scan of the table in
-// record order would find: `AddFirst` keeps the record already filed under a
-// text, so a lookup returns the first record holding it. kSlots is a power of
-// two, at least twice the number of records, so a probe run always meets an
-// empty slot.
+// The secret of a keyed hash: 128 bits.
+struct HashKey {
+  std::uint64_t k0;
+  std::uint64_t k1;
+};
+
+// A key no one outside the process can know, drawn from the system's source
+// of random bits.
+inline HashKey RandomHashKey() {
+  std::random_device source;
+  const auto draw = [&source] {
+    return (std::uint64_t{source()} << 32) ^ std::uint64_t{source()};
+  };
+  const std::uint64_t k0 = draw();
+  return {k0, draw()};
+}
+
+// The state of SipHash: four words, mixed by its round.
+struct SipState {
+  std::uint64_t v0, v1, v2, v3;
+
+  explicit SipState(const HashKey& key)
+      : v0(key.k0 ^ 0x736f6d6570736575u),
+        v1(key.k1 ^ 0x646f72616e646f6du),
+        v2(key.k0 ^ 0x6c7967656e657261u),
+        v3(key.k1 ^ 0x7465646279746573u) {}
+
+  static std::uint64_t Rotl(std::uint64_t x, int b) {
+    return (x << b) | (x >> (64 - b));
+  }
+  void Round() {
+    v0 += v1;
+    v1 = Rotl(v1, 13);
+    v1 ^= v0;
+    v0 = Rotl(v0, 32);
+    v2 += v3;
+    v3 = Rotl(v3, 16);
+    v3 ^= v2;
+    v0 += v3;
+    v3 = Rotl(v3, 21);
+    v3 ^= v0;
+    v2 += v1;
+    v1 = Rotl(v1, 17);
+    v1 ^= v2;
+    v2 = Rotl(v2, 32);
+  }
+  template <int kRounds>
+  void Compress(std::uint64_t m) {
+    v3 ^= m;
+    for (int i = 0; i < kRounds; ++i)
+      Round();
+    v0 ^= m;
+  }
+
+  // Bytes i to i + 3 of `text` as a word, least significant byte first.
+  static std::uint64_t Word4(std::string_view text, std::size_t i) {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::uint32_t word = 0;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      return word;
+    } else {
+      return Byte(text, i) | Byte(text, i + 1) << 8 | Byte(text, i + 2) << 16 |
+             Byte(text, i + 3) << 24;
+    }
+  }
+  static std::uint64_t Byte(std::string_view text, std::size_t i) {
+    return static_cast<unsigned char>(text[i]);
+  }
+  // The bytes from `whole` to the end (fewer than eight), the length of the
+  // text in the top byte. They are read as two pieces that may overlap, with no
+  // loop over them.
+  static std::uint64_t LastWord(std::string_view text, std::size_t whole) {
+    const std::size_t left = text.size() - whole;
+    std::uint64_t last = std::uint64_t{text.size() & 0xff} << 56;
+    if (left >= 4) {
+      last |= Word4(text, whole) | Word4(text, whole + left - 4)
+                                       << (8 * (left - 4));
+    } else if (left > 0) {
+      last |= Byte(text, whole) |
+              Byte(text, whole + left / 2) << (8 * (left / 2)) |
+              Byte(text, whole + left - 1) << (8 * (left - 1));
+    }
+    return last;
+  }
+};
+
+// SipHash with kC compression and kD finalisation rounds over `text`: words
+// of eight bytes, least significant byte first, then the last word. Texts
+// come from strangers' logs and files: without the key no one can choose texts
+// whose hashes collide, so no input makes an index walk long probe runs.
+template <int kC, int kD>
+std::uint64_t SipHash(const HashKey& key, std::string_view text) {
+  SipState s(key);
+  const std::size_t whole = text.size() & ~std::size_t{7};
+  for (std::size_t at = 0; at < whole; at += 8) {
+    s.Compress<kC>(SipState::Word4(text, at) | SipState::Word4(text, at + 4)
+                                                   << 32);
+  }
+  s.Compress<kC>(SipState::LastWord(text, whole));
+  s.v2 ^= 0xff;
+  for (int i = 0; i < kD; ++i)
+    s.Round();
+  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+}
+
+// A fixed open-addressing index from a text to a record number (1 to
+// kMaxRecords) of a table that owns the texts. It only finds faster what a scan
+// of the table in record order would find: `AddFirst` keeps the record already
+// filed under a text, so a lookup returns the first record holding it,
+// whatever the key of its hash. Zeroed, it is empty and files nothing until it
+// is started; a lookup in it finds nothing.
 template <std::size_t kSlots>
 class TextIndex {
   static_assert((kSlots & (kSlots - 1)) == 0, "kSlots must be a power of two");
 
  public:
+  // The most records an index of kSlots slots takes: probe runs stay short
+  // and always meet an empty slot.
+  static constexpr std::size_t kMaxRecords = kSlots / 2;
+
+  // Empties the index for up to `records` records (at most kMaxRecords) under
+  // a new hash key. Only the slots those records need are used, so a small
+  // table leaves the rest of the index untouched.
+  void Start(std::size_t records, const HashKey& key) {
+    for (std::size_t i = 0; i < used_; ++i)
+      slots_[i] = 0;
+    std::size_t used = kMinSlots < kSlots ? kMinSlots : kSlots;
+    while (used < kSlots && used / 2 < records)
+      used *= 2;
+    used_ = used;
+    key_ = key;
+  }
+  void Start(std::size_t records) { Start(records, RandomHashKey()); }
+
   // The record filed under `key`, or 0. `key_of(record)` gives a record's text.
   template <class KeyOf>
   std::int32_t Find(std::string_view key, const KeyOf& key_of) const {
-    for (std::size_t i = Hash(key) & kMask;; i = (i + 1) & kMask) {
-      const std::int32_t r = slots_[i];
-      if (r == 0) return 0;
-      if (key_of(r) == key) return r;
+    if (used_ == 0) return 0;
+    const std::size_t mask = used_ - 1;
+    const std::uint64_t h = Hash(key);
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      const std::uint32_t slot = slots_[i];
+      if (slot == 0) return 0;
+      if (SameTag(slot, h) && key_of(RecordOf(slot)) == key) {
+        return RecordOf(slot);
+      }
     }
   }
 
   // Files `record` under `key` unless an earlier record holds the same text.
+  // An index not yet started starts here for kMaxRecords records.
   template <class KeyOf>
   void AddFirst(std::string_view key, std::int32_t record,
                 const KeyOf& key_of) {
-    for (std::size_t i = Hash(key) & kMask;; i = (i + 1) & kMask) {
-      const std::int32_t r = slots_[i];
-      if (r == 0) {
-        slots_[i] = record;
+    if (used_ == 0) Start(kMaxRecords);
+    const std::size_t mask = used_ - 1;
+    const std::uint64_t h = Hash(key);
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      const std::uint32_t slot = slots_[i];
+      if (slot == 0) {
+        slots_[i] =
+            (TagOf(h) & ~kRecordMask) | static_cast<std::uint32_t>(record);
         return;
       }
-      if (key_of(r) == key) return;
+      if (SameTag(slot, h) && key_of(RecordOf(slot)) == key) return;
     }
   }
 
  private:
-  static constexpr std::size_t kMask = kSlots - 1;
+  static constexpr std::size_t kMinSlots = 64;
+  // A slot holds the record number in its low bits and, above them, the top
+  // bits of the text's hash: a probe passes over most other texts without
+  // reading their records. 0 is an empty slot (records start at 1).
+  static constexpr int kRecordBits = std::countr_zero(kSlots);
+  static_assert(kRecordBits <= 24, "leave bits of the hash in a slot");
+  static constexpr std::uint32_t kRecordMask = (1u << kRecordBits) - 1;
 
-  // FNV-1a: short call-sign texts spread well and cost a few cycles.
-  static std::size_t Hash(std::string_view key) {
-    std::uint32_t h = 2166136261u;
-    for (char c : key) {
-      h ^= static_cast<unsigned char>(c);
-      h *= 16777619u;
-    }
-    return h;
+  // SipHash-1-3: keyed, and a few dozen cycles on a call-sign text. The slot
+  // comes from the low bits, the tag from the top 32.
+  std::uint64_t Hash(std::string_view key) const {
+    return SipHash<1, 3>(key_, key);
+  }
+  static std::uint32_t TagOf(std::uint64_t h) {
+    return static_cast<std::uint32_t>(h >> 32);
+  }
+  static bool SameTag(std::uint32_t slot, std::uint64_t h) {
+    return ((slot ^ TagOf(h)) & ~kRecordMask) == 0;
+  }
+  static std::int32_t RecordOf(std::uint32_t slot) {
+    return static_cast<std::int32_t>(slot & kRecordMask);
   }
 
-  std::array<std::int32_t, kSlots> slots_{};
+  HashKey key_{};
+  std::size_t used_{};  // slots in use, a power of two; 0 until started
+  std::array<std::uint32_t, kSlots> slots_{};
 };
 
 }  // namespace quorvel

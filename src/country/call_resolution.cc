@@ -67,10 +67,16 @@ void Findcountryprefix(RunState& rs) {
   const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
 
   std::int32_t found = rs.ctyexact.Find(pfx, exact);
-  // Partial pass: the longest entry, as stored, that begins the prefix.
-  for (std::size_t len = pfx.size(); found == 0 && len > 1;) {
-    --len;
-    found = rs.ctypartial.Find(pfx.substr(0, len), stored);
+  // Partial pass: the longest entry, as stored, that begins the prefix. Only
+  // the lengths of entries with the prefix's first two bytes can match.
+  if (found == 0 && pfx.size() > 1) {
+    if (pfx[0] == '=') FileWholeCalls(rs);
+    const CtyLengths lengths = PartialLengths(rs, pfx);
+    for (std::size_t len = pfx.size() - 1; found == 0 && len > 0; --len) {
+      if (((lengths >> len) & 1u) != 0) {
+        found = rs.ctypartial.Find(pfx.substr(0, len), stored);
+      }
+    }
   }
   if (found != 0) {
     rs.ctypfx = found - 1;

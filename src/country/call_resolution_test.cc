@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,12 +104,15 @@ TEST(CallResolution, ExactPassThenLongestPartialMatch) {
       {"VE3ABC", "VE"},  // VE3 is longer than VE: both are Canada
       {"W1ABC/4", "K"},  // derived prefix K4 -> K
       {"W1ABC/VE3", "VE"},
+      {"=W1ABCD", "KH6"},  // a whole call, "=" kept, begins it partially
+      {"=KH6ZZA", "K"},
+      {"=W1ABC", "???"},  // ... and never matches it exactly
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
     EXPECT_EQ(c.country, Resolve(t, c.call).prefix);
   }
-  EXPECT_EQ("", t.report());
+  EXPECT_EQ("\n\n--> =W1ABC has an unknown country prefix.", t.report());
 }
 
 TEST(CallResolution, UnknownCallsGetOneNewlineThenANoteEach) {
@@ -235,7 +239,15 @@ TEST(CallResolution, IndexedLookupEqualsTheLinearPassesOnRealData) {
     if (line.size() + 2 <= kCallCap) calls.push_back(line + "/4");
     calls.push_back("VP2E/" + line.substr(0, 7));
   }
+  // Prefixes that begin with "=" reach the whole-call entries of the partial
+  // pass, which join its index at the first of them.
+  const std::size_t plain_calls = calls.size();
+  for (std::size_t i = 0; i < plain_calls; i += 3)
+    calls.push_back("=" + calls[i].substr(0, kCallCap - 1));
   ASSERT_GT(calls.size(), 200000u);
+  // Every call counts in its country's row: the row the country took when it
+  // was first counted, the same for each of its calls.
+  t.rs->band = 4;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     static_cast<void>(t.rs->rxcall.assign(calls[i]));
     getRxCallPfx(*t.rs);
@@ -244,7 +256,24 @@ TEST(CallResolution, IndexedLookupEqualsTheLinearPassesOnRealData) {
     if (i % 997 == 0) {
       ASSERT_EQ(by_scan(t.rs->rxcallpfx.view()), t.rs->ctypfx) << calls[i];
     }
+    const auto country =
+        static_cast<std::size_t>(CurrentCountry(rs).ctycountry);
+    const std::int32_t row_before = rs.countryrow[country];
+    const std::uint32_t before =
+        row_before == 0 ? 0
+                        : rs.CountryTotals[static_cast<std::size_t>(row_before)]
+                                          [kTotalSlot];
+    countCountry(*t.rs);
+    const std::int32_t row = rs.countryrow[country];
+    ASSERT_NE(0, row) << calls[i];
+    if (row_before != 0) {
+      ASSERT_EQ(row_before, row) << calls[i];
+    }
+    ASSERT_EQ(before + 1,
+              rs.CountryTotals[static_cast<std::size_t>(row)][kTotalSlot])
+        << calls[i];
   }
+  EXPECT_EQ(calls.size(), rs.CountryTotals[0][4]);
 }
 
 }  // namespace

@@ -184,13 +184,44 @@ bool CountryReader::ReadNextCountry() {
   return ReadEntries(country);
 }
 
+// Enters the length of a stored text under its first two bytes; a text of one
+// byte under every pair that begins with it, once for each byte however often
+// the file repeats it.
+void NoteLength(RunState& rs, std::string_view text) {
+  if (text.empty()) return;  // matches no prefix of one byte or more
+  const std::size_t row = static_cast<unsigned char>(text[0]) * 256u;
+  const CtyLengths bit = CtyLengths{1} << text.size();
+  if (text.size() > 1) {
+    rs.ctypartiallengths[row + static_cast<unsigned char>(text[1])] |= bit;
+    return;
+  }
+  if ((rs.ctypartiallengths[row] & bit) != 0) return;
+  for (std::size_t second = 0; second < 256; ++second)
+    rs.ctypartiallengths[row + second] |= bit;
+}
+
+bool IsWholeCall(std::string_view stored) {
+  return !stored.empty() && stored[0] == '=';
+}
+
+// Each text is filed under its first record in file order, which is the record
+// a scan of the passes would find. Whole calls ("=" first) are most of the
+// real file, and their stored texts match only a prefix that begins with "=":
+// they join the partial index when such a prefix first comes.
 void BuildIndexes(RunState& rs) {
   const auto exact = [&rs](std::int32_t r) { return ExactText(rs, r); };
   const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
+  const auto records = static_cast<std::size_t>(rs.numberofctydatcalls);
+  rs.ctyexact.Start(records);
+  rs.ctypartial.Start(records);
+  rs.ctywholecallsfiled = false;
   for (std::int32_t r = 1; r <= rs.numberofctydatcalls; ++r) {
     if (rs.ctytable[static_cast<std::size_t>(r - 1)].overlong) continue;
     rs.ctyexact.AddFirst(ExactText(rs, r), r, exact);
-    rs.ctypartial.AddFirst(StoredText(rs, r), r, stored);
+    NoteLength(rs, StoredText(rs, r));
+    if (!IsWholeCall(StoredText(rs, r))) {
+      rs.ctypartial.AddFirst(StoredText(rs, r), r, stored);
+    }
   }
 }
 
@@ -244,10 +275,24 @@ std::string_view ExactText(const RunState& rs, std::int32_t r) {
   return t;
 }
 
+void FileWholeCalls(RunState& rs) {
+  if (rs.ctywholecallsfiled) return;
+  rs.ctywholecallsfiled = true;
+  const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
+  for (std::int32_t r = 1; r <= rs.numberofctydatcalls; ++r) {
+    if (rs.ctytable[static_cast<std::size_t>(r - 1)].overlong) continue;
+    if (IsWholeCall(StoredText(rs, r))) {
+      rs.ctypartial.AddFirst(StoredText(rs, r), r, stored);
+    }
+  }
+}
+
 Flow loadCountryFile(RunState& rs) {
-  std::FILE* file = std::fopen("CTY.DAT", "r");
+  // Binary mode: every byte reads as it is on every system (a Windows text
+  // stream would end the file at its first 0x1A byte).
+  std::FILE* file = std::fopen("CTY.DAT", "rb");
   const char* name = file != nullptr ? "CTY.DAT" : "cty.dat";
-  if (file == nullptr) file = std::fopen("cty.dat", "r");
+  if (file == nullptr) file = std::fopen("cty.dat", "rb");
   if (file == nullptr) {
     std::fprintf(
         rs.console,

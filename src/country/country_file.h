@@ -37,6 +37,19 @@ bool WouldBeTheCountryFile(const char* name);
 std::string_view ExactText(const RunState& rs, std::int32_t r);
 std::string_view StoredText(const RunState& rs, std::int32_t r);
 
+// Files the whole-call entries ("=" first) in the partial index, once: they
+// can match only a prefix that begins with "=", so loading leaves them out.
+void FileWholeCalls(RunState& rs);
+
+// The lengths that stored texts beginning with the first two bytes of `text`
+// have (`text` has two bytes at least), bit n for n bytes; bit 1 when an entry
+// is the first byte alone.
+inline CtyLengths PartialLengths(const RunState& rs, std::string_view text) {
+  const std::size_t lead = static_cast<unsigned char>(text[0]) * 256u +
+                           static_cast<unsigned char>(text[1]);
+  return rs.ctypartiallengths[lead];
+}
+
 }  // namespace quorvel
 
 #endif  // QUORVEL_COUNTRY_COUNTRY_FILE_H_

@@ -11,6 +11,7 @@
 #include "core/run_stop.h"
 #include "core/version.h"
 #include "country/country_file.h"
+#include "driver/companions.h"
 #include "driver/qso_record.h"
 #include "report/report_sections.h"
 #include "stats/dupe_sheet.h"
@@ -53,8 +54,11 @@ bool SameFile(const FileName& a, const FileName& b) {
   return std::filesystem::equivalent(a.c_str(), b.c_str(), ec);
 }
 
+// The log is read in binary mode, so that every byte reads as it is on every
+// system: a Windows text stream would end the log at its first 0x1A byte (as
+// in an X- line of a hand-edited log).
 bool OpenLog(RunState& rs, bool fits) {
-  rs.incabfile = fits ? std::fopen(rs.cabfilename.c_str(), "r") : nullptr;
+  rs.incabfile = fits ? std::fopen(rs.cabfilename.c_str(), "rb") : nullptr;
   if (rs.incabfile != nullptr) {
     // A directory opens but does not read; the first read tells.
     const int c = std::getc(rs.incabfile);
@@ -183,7 +187,7 @@ bool OpenFiles(RunState& rs, int argc, char** argv) {
   }
   if (!OpenLog(rs, fits)) return false;
 
-  if (!GetOutFileName(rs, argc, argv, fits)) {
+  if (!GetOutFileName(rs, argc, argv, fits) || !CompanionNamesAreSafe(rs)) {
     std::fclose(rs.incabfile);
     return false;
   }
@@ -281,8 +285,9 @@ ExitStatus RunProgram(RunState& rs, int argc, char** argv) {
   if (end == Flow::kEndOfLog) Endofcabfile(rs);
 
   const bool written = CloseFiles(rs);
+  const bool companions_written = WriteCompanions(rs);
   std::fprintf(rs.console, "\n\nDone\n");
-  if (!written || rs.stopkind == StopKind::kReadError) {
+  if (!written || !companions_written || rs.stopkind == StopKind::kReadError) {
     return ExitStatus::kFileError;
   }
   return end == Flow::kStopRun ? ExitStatus::kStoppedEarly

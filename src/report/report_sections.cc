@@ -103,4 +103,11 @@ void writeReportSections(const RunState& rs) {
   }
 }
 
+bool IsSectionWritten(const RunState& rs, void (*write)(const RunState& rs)) {
+  for (const Section& section : kSections) {
+    if (section.write == write) return section.written(rs);
+  }
+  return false;
+}
+
 }  // namespace quorvel

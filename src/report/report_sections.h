@@ -11,6 +11,10 @@ namespace quorvel {
 // order, once, at the end of the log; the hour window is set by then.
 void writeReportSections(const RunState& rs);
 
+// Whether the report of this run has the section that `write` writes (one of
+// the section writers), by the same condition writeReportSections applies.
+bool IsSectionWritten(const RunState& rs, void (*write)(const RunState& rs));
+
 }  // namespace quorvel
 
 #endif  // QUORVEL_REPORT_REPORT_SECTIONS_H_

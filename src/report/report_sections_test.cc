@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "report/breakdown_tables.h"
+#include "report/contest_tables.h"
+#include "report/rate_analysis.h"
+#include "report/rate_summaries.h"
 #include "test_util.h"
 
 namespace quorvel {
@@ -111,6 +115,66 @@ TEST(ReportSections, EachContestGetsItsSectionsInTheReportsOrder) {
     writeReportSections(*t.rs);
     EXPECT_EQ(c.sections, SectionsIn(t.report()));
   }
+}
+
+// The sections that IsSectionWritten names for a run, as "1 2 3 ...".
+std::string SectionsNamed(const RunState& rs) {
+  const std::pair<void (*)(const RunState&), const char*> writers[] = {
+      {WriteTransmitterSummaries, "1 2"},
+      {WriteOverallSummary, "3"},
+      {WriteCounts, "4"},
+      {WriteBestRates, "5"},
+      {WriteBestMinutes, "6"},
+      {WriteBandChanges, "7"},
+      {WriteContinentSummary, "8"},
+      {WriteCallLengths, "9"},
+      {WriteCountrySummary, "10"},
+      {WriteMultiplierSummary, "11"},
+      {WriteExchangeSummary, "12"},
+      {WriteSweepstakesChecks, "13"},
+      {WriteCallAreas, "14"},
+      {WritePrecedents, "15"},
+      {WriteMultiBand, "16"},
+      {WriteThreeBandList, "17"},
+      {WriteSixBandList, "18"},
+      {WriteSingleBand, "19"},
+  };
+  std::string out;
+  for (const auto& [write, sections] : writers) {
+    if (IsSectionWritten(rs, write))
+      out += (out.empty() ? "" : " ") + std::string(sections);
+  }
+  return out;
+}
+
+// The companions ask which sections the report has; the answer is the report's
+// own, for every contest and flag.
+TEST(ReportSections, IsSectionWrittenAnswersAsTheReportIsWritten) {
+  const Contest contests[] = {
+      Contest::kNone,       Contest::kArrlDx,   Contest::kArrlRtty,
+      Contest::kArrl10,     Contest::kArrlSs,   Contest::kArrl160,
+      Contest::kCaQsoParty, Contest::kCqWw,     Contest::kCq160,
+      Contest::kCqWpx,      Contest::kNaqp,     Contest::kNaSprint,
+      Contest::kIaruHf,     Contest::kFieldDay, Contest::kStewPerry};
+  for (Contest contest : contests) {
+    for (int variant = 0; variant < 4; ++variant) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(contest)) + " variant " +
+                   std::to_string(variant));
+      TestRun t;
+      Prepare(*t.rs, contest);
+      t.rs->arrlsectionisdx = variant & 1;
+      if ((variant & 2) != 0) {
+        t.rs->multi2 = 0;
+        t.rs->singleop = 0;
+        t.rs->ctydatfound = 0;
+        t.rs->dupesheet[2].modeband[6] = 0;
+      }
+      writeReportSections(*t.rs);
+      EXPECT_EQ(SectionsIn(t.report()), SectionsNamed(*t.rs));
+    }
+  }
+  TestRun t;
+  EXPECT_FALSE(IsSectionWritten(*t.rs, nullptr));
 }
 
 TEST(ReportSections, SectionsThatFollowTheLogsFlagsAndCalls) {

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "test_util.h"
 
 namespace quorvel {
 namespace {
 
+using testing::ScanForKey;
 using testing::TestRun;
 
 void CountOn(RunState& rs, int band, const char* key) {
@@ -70,6 +74,76 @@ TEST(KeyedTallies, AFullTableOrAnOverlongKeyCountsNowhere) {
   EXPECT_EQ(BandRow{}, fresh.rs->Multtotals[1]);
   CountOn(*fresh.rs, 4, widest.c_str());  // a country's widest main prefix
   EXPECT_EQ(widest, fresh.rs->Multprefixes[1].view());
+}
+
+// Feeds the same keys to the indexed table and to a scanned copy; every slot
+// returned and every key stored must agree. `prefill` is written in slot order
+// before the first key, as the country file fills Names: an empty text leaves
+// a hole that ends the search until a new key fills it, and a text held twice
+// is found at its first slot.
+template <std::size_t N, std::size_t kSlots>
+void ExpectIndexedEqualsScanned(std::array<FixedText<N>, kSlots>& table,
+                                KeyIndex& index,
+                                const std::vector<std::string>& prefill,
+                                const std::vector<std::string>& keys) {
+  for (std::size_t i = 0; i < prefill.size(); ++i)
+    static_cast<void>(table[i + 1].assign(prefill[i]));
+  auto scanned = std::make_unique<std::array<FixedText<N>, kSlots>>(table);
+  for (const std::string& key : keys) {
+    ASSERT_EQ(ScanForKey(*scanned, key), findOrAddKey(table, index, key))
+        << key;
+  }
+  for (std::size_t s = 0; s < kSlots; ++s)
+    ASSERT_EQ((*scanned)[s].view(), table[s].view()) << s;
+}
+
+// The texts of the prefills below, before and after their hole, then keys of 0
+// to N + 1 characters from a small alphabet: repeats, empty and overlong keys
+// all occur, and enough new ones to fill the table.
+std::vector<std::string> RandomKeys(std::mt19937& gen, std::size_t longest,
+                                    int count) {
+  std::uniform_int_distribution<std::size_t> length(0, longest + 1);
+  std::uniform_int_distribution<int> letter(0, 3);
+  std::vector<std::string> keys = {"VE", "DL", "", "K", "JA", "VE"};
+  for (int i = 0; i < count; ++i) {
+    std::string key;
+    for (std::size_t n = length(gen); n > 0; --n)
+      key += "K1A/"[letter(gen)];
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+TEST(KeyedTallies, IndexedSlotsEqualAScanFromSlotOne) {
+  std::mt19937 gen(5);
+  // clang-format off
+  const std::vector<std::vector<std::string>> prefills = {
+      {},
+      {"K", "DL", "K", "", "VE", "DL", "JA"},  // a repeat, a hole, repeats after it
+      {"", "K"},                               // a hole in slot 1
+  };
+  // clang-format on
+  for (const auto& prefill : prefills) {
+    SCOPED_TRACE(prefill.size());
+    TestRun mult;
+    ExpectIndexedEqualsScanned(mult.rs->Multprefixes, mult.rs->multindex,
+                               prefill, RandomKeys(gen, kMultKeyCap, 6000));
+    TestRun names;
+    ExpectIndexedEqualsScanned(names.rs->Names, names.rs->nameindex, prefill,
+                               RandomKeys(gen, kNameKeyCap, 6000));
+  }
+  // Keys in order of first appearance: each new key is the next slot, the
+  // table fills, and held keys, new keys and the empty key then meet a full
+  // table.
+  std::vector<std::string> keys;
+  for (int i = 0; i < kNameSlots + 20; ++i) {
+    keys.push_back(std::to_string(i));
+    keys.push_back(std::to_string(i / 2));
+    keys.push_back("");
+  }
+  TestRun full;
+  ExpectIndexedEqualsScanned(full.rs->Names, full.rs->nameindex, {}, keys);
+  EXPECT_FALSE(full.rs->Names[kNameSlots - 1].empty());
 }
 
 }  // namespace

@@ -1,0 +1,142 @@
+#include "core/text_index.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+// SipHash as its authors describe it, one byte at a time: eight-byte words
+// least significant byte first, the last word holding the rest and the length.
+std::uint64_t ByteAtATimeSipHash24(const HashKey& key, std::string_view text) {
+  std::uint64_t v[4] = {
+      key.k0 ^ 0x736f6d6570736575u, key.k1 ^ 0x646f72616e646f6du,
+      key.k0 ^ 0x6c7967656e657261u, key.k1 ^ 0x7465646279746573u};
+  const auto rotl = [](std::uint64_t x, int b) {
+    return (x << b) | (x >> (64 - b));
+  };
+  const auto sip_round = [&] {
+    v[0] += v[1], v[1] = rotl(v[1], 13), v[1] ^= v[0], v[0] = rotl(v[0], 32);
+    v[2] += v[3], v[3] = rotl(v[3], 16), v[3] ^= v[2];
+    v[0] += v[3], v[3] = rotl(v[3], 21), v[3] ^= v[0];
+    v[2] += v[1], v[1] = rotl(v[1], 17), v[1] ^= v[2], v[2] = rotl(v[2], 32);
+  };
+  std::string bytes(text);
+  while (bytes.size() % 8 != 7)
+    bytes += '\0';
+  bytes += static_cast<char>(text.size());
+  for (std::size_t at = 0; at < bytes.size(); at += 8) {
+    std::uint64_t m = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+      m |= std::uint64_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+    v[3] ^= m;
+    sip_round();
+    sip_round();
+    v[0] ^= m;
+  }
+  v[2] ^= 0xff;
+  for (int i = 0; i < 4; ++i)
+    sip_round();
+  return v[0] ^ v[1] ^ v[2] ^ v[3];
+}
+
+// The published vectors of SipHash-2-4 (key 00 01 .. 0f, message 00 01 ..)
+// for messages of 0 to 4 bytes and the 15 bytes of the authors' worked
+// example; then every length from 0 to 24, bytes above 0x7F included, against
+// the byte-at-a-time form. SipHash-1-3 shares the words, the rounds and the
+// length byte.
+TEST(TextIndex, SipHashGivesThePublishedValues) {
+  const HashKey key = {0x0706050403020100u, 0x0f0e0d0c0b0a0908u};
+  std::string counting;
+  std::string message;
+  for (int c = 0; c < 25; ++c) {
+    counting += static_cast<char>(c);
+    message += static_cast<char>(c * 11);
+  }
+  struct Case {
+    std::size_t length;
+    std::uint64_t value;
+  };
+  const Case cases[] = {{0, 0x726fdb47dd0e0e31u}, {1, 0x74f839c593dc67fdu},
+                        {2, 0x0d6c8009d9a94f5au}, {3, 0x85676696d7fb7e2du},
+                        {4, 0xcf2794e0277187b7u}, {15, 0xa129ca6149be45e5u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    EXPECT_EQ(c.value, (SipHash<2, 4>(key, counting.substr(0, c.length))));
+  }
+  for (std::size_t n = 0; n <= message.size(); ++n) {
+    SCOPED_TRACE(n);
+    const std::string_view text = std::string_view(message).substr(0, n);
+    EXPECT_EQ(ByteAtATimeSipHash24(key, text), (SipHash<2, 4>(key, text)));
+  }
+}
+
+// A table of texts in record order, as the country table or the dupe sheet
+// holds them, with the index over it and the scan it stands for.
+struct Table {
+  std::vector<std::string> texts;  // record r at r - 1
+  std::unique_ptr<TextIndex<4096>> index = std::make_unique<TextIndex<4096>>();
+
+  std::string_view Text(std::int32_t r) const {
+    return texts[static_cast<std::size_t>(r - 1)];
+  }
+  void Add(std::string text) {
+    texts.push_back(std::move(text));
+    const auto r = static_cast<std::int32_t>(texts.size());
+    index->AddFirst(Text(r), r, [this](std::int32_t k) { return Text(k); });
+  }
+  std::int32_t Find(std::string_view text) const {
+    return index->Find(text, [this](std::int32_t k) { return Text(k); });
+  }
+  std::int32_t Scan(std::string_view text) const {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      if (texts[i] == text) return static_cast<std::int32_t>(i + 1);
+    }
+    return 0;
+  }
+};
+
+// Whatever the key, repeated texts are found at their first record and absent
+// ones not at all; an index that has filed nothing finds nothing.
+TEST(TextIndex, FindsTheFirstRecordOfATextUnderAnyKey) {
+  const HashKey keys[] = {{0, 0}, {~0ull, ~0ull}, {1, 2}, RandomHashKey()};
+  std::mt19937 gen(11);
+  std::uniform_int_distribution<int> pick(0, 5);
+  for (const HashKey& key : keys) {
+    SCOPED_TRACE(key.k0);
+    Table t;
+    EXPECT_EQ(0, t.Find(""));  // never started
+    t.index->Start(TextIndex<4096>::kMaxRecords, key);
+    for (int i = 0; i < 2000; ++i) {
+      std::string text;
+      const int len = pick(gen);
+      for (int k = 0; k < len; ++k)
+        text += "AB1="[pick(gen) % 4];
+      t.Add(text);
+    }
+    for (std::size_t i = 0; i < t.texts.size(); ++i) {
+      ASSERT_EQ(t.Scan(t.texts[i]), t.Find(t.texts[i])) << t.texts[i];
+      ASSERT_EQ(0, t.Find(t.texts[i] + "Z"));
+    }
+  }
+}
+
+// Starting again empties the index, also when it was started with room for
+// more records than the second start.
+TEST(TextIndex, StartingAgainForgetsTheRecords) {
+  Table t;
+  t.index->Start(1000);
+  t.Add("DL");
+  t.Add("K");
+  EXPECT_EQ(2, t.Find("K"));
+  t.index->Start(2);
+  EXPECT_EQ(0, t.Find("K"));
+  EXPECT_EQ(0, t.Find("DL"));
+}
+
+}  // namespace
+}  // namespace quorvel
