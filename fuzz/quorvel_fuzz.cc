@@ -8,14 +8,15 @@
 //   - the bytes after it are the country file, written under the name the line
 //     gives (CTY.DAT or cty.dat).
 // Without such a line the whole input is the log and there is no country file.
-// The run is `quorvel log report` in a private working directory that each
-// process makes once under $TMPDIR (else /tmp) and removes at exit; the console
-// goes to /dev/null. The harness enters that directory for each run and returns
-// to the starting one after it, so that the corpus, dictionary and artifact
-// paths given to libFuzzer keep their meaning. Crash artifacts are written to
-// the starting directory unless -artifact_prefix says otherwise (a crash
-// happens inside the working directory, and would otherwise leave its artifact
-// there).
+// The run is `quorvel log report` (with QUORVEL_FUZZ_COMPANIONS=1 in the
+// environment `quorvel --json stats.json --chart chart.svg log report`, at a
+// fifth of the rate) in a private working directory that each process makes
+// once under $TMPDIR (else /tmp) and removes at exit; the console goes to
+// /dev/null. The harness enters that directory for each run and returns to the
+// starting one after it, so that the corpus, dictionary and artifact paths
+// given to libFuzzer keep their meaning. Crash artifacts are written to the
+// starting directory unless -artifact_prefix says otherwise (a crash happens
+// inside the working directory, and would otherwise leave its artifact there).
 //
 // Every input gets a fresh run state, the same bytes as a new one: by default
 // its pages are dropped back to zero and only the pages of a value-initialised
@@ -45,6 +46,8 @@
 #include <vector>
 
 #include "core/run_state.h"
+#include "driver/command_line.h"
+#include "driver/companions.h"
 #include "driver/program_driver.h"
 
 namespace {
@@ -142,10 +145,32 @@ quorvel::RunState* FreshPagedState() {
   return std::launder(reinterpret_cast<quorvel::RunState*>(paged_state));
 }
 
-void Run(quorvel::RunState& rs, char** argv) {
+bool with_companions = false;  // QUORVEL_FUZZ_COMPANIONS=1 turns them on
+
+// `quorvel --json stats.json --chart chart.svg log report`, or without the two
+// companions. The words are made afresh for each run: the option parser may
+// reorder them.
+void Run(quorvel::RunState& rs) {
   rs.console = console;
   rs.consolein = consolein;
-  static_cast<void>(quorvel::RunProgram(rs, 3, argv));
+  char arg0[] = "quorvel";
+  char json[] = "--json";
+  char json_name[] = "stats.json";
+  char chart[] = "--chart";
+  char chart_name[] = "chart.svg";
+  char log[] = "log";
+  char report[] = "report";
+  char* with[] = {arg0,       json, json_name, chart,
+                  chart_name, log,  report,    nullptr};
+  char* without[] = {arg0, log, report, nullptr};
+  char** argv = with_companions ? with : without;
+  const int argc = with_companions ? 7 : 3;
+  // As main does it: the options, then the run over the names after them.
+  const quorvel::CommandLine cl = quorvel::ReadCommandLine(argc, argv, console);
+  if (cl.action != quorvel::CommandAction::kRun) std::abort();
+  if (!quorvel::TakeCompanionOptions(rs, cl)) std::abort();
+  const int skipped = cl.first_name - 1;
+  static_cast<void>(quorvel::RunProgram(rs, argc - skipped, argv + skipped));
 }
 
 // Adds -artifact_prefix=<starting directory>/ to the command line when it has
@@ -192,6 +217,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     state_source = StateSource::kHeap;
   }
   if (state_source == StateSource::kPages) SetUpPagedState();
+  const char* companions = std::getenv("QUORVEL_FUZZ_COMPANIONS");
+  with_companions = companions != nullptr && std::strcmp(companions, "1") == 0;
   return 0;
 }
 
@@ -202,6 +229,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   for (const char* name : kCountryNames)
     ::unlink(name);
   ::unlink("report");
+  ::unlink("stats.json");
+  ::unlink("chart.svg");
 
   const Split split = FindSeparator(input);
   if (split.at == std::string_view::npos) {
@@ -212,22 +241,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                input.substr(split.at + kSeparators[split.name].size()));
   }
 
-  static char arg0[] = "quorvel";
-  static char arg1[] = "log";
-  static char arg2[] = "report";
-  char* argv[] = {arg0, arg1, arg2, nullptr};
-
   if (state_source == StateSource::kPages) {
-    Run(*FreshPagedState(), argv);
+    Run(*FreshPagedState());
   } else if (state_source == StateSource::kHeap) {
     auto rs = std::make_unique<quorvel::RunState>();
-    Run(*rs, argv);
+    Run(*rs);
   } else {
     quorvel::RunState* rs = state_source == StateSource::kBuild
                                 ? new (state_buffer) quorvel::RunState()
                                 : new (state_buffer)
                                       quorvel::RunState(*pristine);
-    Run(*rs, argv);
+    Run(*rs);
     rs->~RunState();
   }
   if (::fchdir(start_dir) != 0) std::abort();
