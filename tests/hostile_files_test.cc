@@ -781,6 +781,8 @@ TEST_P(HostileFiles, GetTheirStatusMessageAndReport) {
   const ProcessResult r = RunQuorvel(dir.path(), c.args, "");
 
   EXPECT_EQ(c.status, r.status) << Tail(r.console);
+  // Nothing goes to standard error, a sanitizer's report included.
+  EXPECT_EQ("", r.errors);
   for (const std::string& s : c.console_has)
     EXPECT_NE(std::string::npos, r.console.find(s)) << s << Tail(r.console);
   if (!c.console_ends.empty()) {
