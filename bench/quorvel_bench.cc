@@ -74,9 +74,13 @@ void BM_LoadCountryFile(benchmark::State& state) {
   WorkDir dir;
   for (auto _ : state) {
     auto rs = QuietState();
-    loadCountryFile(*rs);
+    const Flow loaded = loadCountryFile(*rs);
     benchmark::DoNotOptimize(rs->numberofctydatcalls);
     Close(*rs);
+    if (loaded != Flow::kNextLine) {
+      state.SkipWithError("the country file cannot be read");
+      break;
+    }
   }
 }
 BENCHMARK(BM_LoadCountryFile)->Unit(benchmark::kMillisecond);
@@ -89,7 +93,10 @@ void BM_ResolveRealCalls(benchmark::State& state) {
     return;
   }
   auto rs = QuietState();
-  loadCountryFile(*rs);
+  if (loadCountryFile(*rs) != Flow::kNextLine) {
+    state.SkipWithError("the country file cannot be read");
+    return;
+  }
   for (auto _ : state) {
     for (const std::string& call : calls) {
       static_cast<void>(rs->rxcall.assign(call));

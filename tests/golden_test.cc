@@ -163,9 +163,15 @@ class Golden : public ::testing::TestWithParam<std::string> {
     const Json j = Json::parse(text);
     if (status == 2) {
       ASSERT_TRUE(j["stopped"].is_object());
-      const std::string line = j["stopped"]["line"].get<std::string>();
-      EXPECT_NE(std::string::npos, ReadFile(src / "log").find(line))
-          << "the line that stopped the run is the log's: " << line;
+      const std::string message = j["stopped"]["message"].get<std::string>();
+      EXPECT_NE(std::string::npos, console.find(message))
+          << "the stop's message is the console's: " << message;
+      // A stop at a line names it; a log with nothing to count names none.
+      if (!j["stopped"]["line"].is_null()) {
+        const std::string line = j["stopped"]["line"].get<std::string>();
+        EXPECT_NE(std::string::npos, ReadFile(src / "log").find(line))
+            << "the line that stopped the run is the log's: " << line;
+      }
     } else {
       EXPECT_TRUE(j["stopped"].is_null());
     }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/run_stop.h"
+
 namespace quorvel {
 namespace {
 
@@ -32,32 +34,32 @@ constexpr BandEdge kBandEdges[] = {
 };
 // clang-format on
 
-[[gnu::format(printf, 2, 0)]] void WriteErrorTail(RunState& rs,
-                                                  const char* format,
-                                                  std::va_list args) {
-  std::vfprintf(rs.console, format, args);
-  std::fprintf(rs.console, "%s", rs.cabrecord.c_str());
-}
-
-void WriteFirstPiece(RunState& rs, FirstPiece piece) {
+// The report of a malformed line: the first piece, the field's message made
+// from `format` and `args`, then the line as read.
+[[gnu::format(printf, 3, 0)]] Flow ReportMalformed(RunState& rs,
+                                                   FirstPiece piece,
+                                                   const char* format,
+                                                   std::va_list args) {
+  char field[256];  // the longest field message has some 100 characters
+  std::vsnprintf(field, sizeof field, format, args);
   if (piece == FirstPiece::kNamingContest) {
-    std::fprintf(rs.console, "\nProbable %s Cabrillo File format error ...\n",
-                 rs.contestname.c_str());
-  } else {
-    std::fprintf(rs.console, "\nProbable Cabrillo File format error ...\n");
+    return StopRun(rs, StopKind::kAtLineShown,
+                   "\nProbable %s Cabrillo File format error ...\n%s",
+                   rs.contestname.c_str(), field);
   }
+  return StopRun(rs, StopKind::kAtLineShown,
+                 "\nProbable Cabrillo File format error ...\n%s", field);
 }
 
 // The report of a field whose first character failed its test; `format` was
 // checked at the call of expectField, its one %i takes the column.
 [[gnu::format(printf, 3, 0)]] Flow ReportField(RunState& rs, FirstPiece piece,
                                                const char* format, ...) {
-  WriteFirstPiece(rs, piece);
   std::va_list args;
   va_start(args, format);
-  WriteErrorTail(rs, format, args);
+  const Flow f = ReportMalformed(rs, piece, format, args);
   va_end(args);
-  return Flow::kStopRun;
+  return f;
 }
 
 // The decision on the time field, after it was read: accepted, clamped to the
@@ -73,10 +75,8 @@ Flow ApplyTimeOrder(RunState& rs, std::uint32_t minute) {
     static_cast<void>(rs.lasttxdate.assign(rs.txdate.view()));
   } else if (rs.thistxtimeint < rs.lasttxtimeint) {
     if (rs.lasttxtimeint - rs.thistxtimeint > kTimeSlack) {
-      std::fprintf(rs.console,
-                   "\nThis QSO TIME is out of sequence by > 2 minutes.\n");
-      std::fprintf(rs.console, "%s", rs.cabrecord.c_str());
-      return Flow::kStopRun;
+      return StopRun(rs, StopKind::kAtLineShown,
+                     "\nThis QSO TIME is out of sequence by > 2 minutes.\n");
     }
     // Loggers on two computers drift a little: such a contact keeps the
     // previous contact's minute.
@@ -128,12 +128,11 @@ std::int32_t LeadingValue(std::string_view text) {
 }
 
 Flow reportFormatError(RunState& rs, const char* format, ...) {
-  WriteFirstPiece(rs, FirstPiece::kCommon);
   std::va_list args;
   va_start(args, format);
-  WriteErrorTail(rs, format, args);
+  const Flow f = ReportMalformed(rs, FirstPiece::kCommon, format, args);
   va_end(args);
-  return Flow::kStopRun;
+  return f;
 }
 
 Flow reportTooLong(RunState& rs, const char* what, int pos, int capacity) {

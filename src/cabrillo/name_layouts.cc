@@ -78,7 +78,7 @@ Flow readNaqpQso(RunState& rs) {
   if (Flow f = TakeReceivedName(rs); f != Flow::kNextLine) return f;
   if (Flow f = TakeNaqpLocation(rs); f != Flow::kNextLine) return f;
 
-  UpdateDupesheet(rs);
+  if (Flow f = UpdateDupesheet(rs); f != Flow::kNextLine) return f;
   if (rs.multi2 != 0) {
     if (Flow f = readTransmitterId(rs); f != Flow::kNextLine) return f;
   }
@@ -106,7 +106,7 @@ Flow readSprintQso(RunState& rs) {
   if (Flow f = TakeReceivedName(rs); f != Flow::kNextLine) return f;
   if (Flow f = TakeSprintLocation(rs); f != Flow::kNextLine) return f;
 
-  UpdateDupesheet(rs);
+  if (Flow f = UpdateDupesheet(rs); f != Flow::kNextLine) return f;
   if (rs.notadupe != 0) CountNameAndLocation(rs);
   return Flow::kNextLine;
 }
@@ -138,7 +138,7 @@ Flow readFieldDayQso(RunState& rs) {
     return f;
   }
 
-  UpdateDupesheet(rs);
+  if (Flow f = UpdateDupesheet(rs); f != Flow::kNextLine) return f;
   if (rs.notadupe == 0) return Flow::kNextLine;
   countCallArea(rs);
   countMultiplier(rs, rs.rxqth.view());

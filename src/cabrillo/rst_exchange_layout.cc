@@ -152,7 +152,7 @@ Flow readRstExchangeQso(RunState& rs) {
     return f;
   }
 
-  UpdateDupesheet(rs);
+  if (Flow f = UpdateDupesheet(rs); f != Flow::kNextLine) return f;
   const bool good = rs.notadupe != 0;
   if (good && rs.multi2 != 0) {
     if (Flow f = readTransmitterId(rs); f != Flow::kNextLine) return f;

@@ -113,21 +113,23 @@ TEST(RstExchangeLayout, ArrlDxCountsStateFromDxAndCountryFromUs) {
   TestRun dx;  // a DX station works U.S. states
   dx.rs->arrlsectionisdx = 1;
   SetContest(*dx.rs, "ARRL-DX-CW");
-  loadCountryFile(*dx.rs);
+  EXPECT_EQ(Flow::kNextLine, loadCountryFile(*dx.rs));
   ASSERT_EQ(Flow::kNextLine,
             FeedQso(*dx.rs, Qso("14025", "CW", "1200", "W1AW", "CT")));
   EXPECT_EQ("CT", dx.rs->Multprefixes[1].view());
-  EXPECT_EQ(1u, dx.rs->Nametotals[1][7]);  // country K
+  EXPECT_EQ(1, dx.rs->countryrow[1]);  // country K, record 1
+  EXPECT_EQ(1u, dx.rs->CountryTotals[1][7]);
   EXPECT_EQ(1u, dx.rs->ContTotals[1][7]);  // North America
   EXPECT_EQ(1, dx.rs->callareatot[1]);     // once
 
   TestRun us;  // a U.S. station works countries
   SetContest(*us.rs, "ARRL-DX-CW");
-  loadCountryFile(*us.rs);
+  EXPECT_EQ(Flow::kNextLine, loadCountryFile(*us.rs));
   ASSERT_EQ(Flow::kNextLine,
             FeedQso(*us.rs, Qso("14025", "CW", "1200", "DL1ABC", "100")));
   EXPECT_EQ("DL", us.rs->Multprefixes[1].view());
-  EXPECT_EQ(1u, us.rs->Nametotals[2][7]);
+  EXPECT_EQ(1, us.rs->countryrow[3]);  // DL, record 3
+  EXPECT_EQ(1u, us.rs->CountryTotals[1][7]);
   EXPECT_EQ(1, us.rs->callareatot[10]);
 
   TestRun nofile;  // without the country file the key is empty

@@ -110,7 +110,7 @@ Flow readSweepstakesQso(RunState& rs) {
     return f;
   }
   if (Flow f = ReadReceivedCheckAndSection(rs); f != Flow::kNextLine) return f;
-  UpdateDupesheet(rs);
+  if (Flow f = UpdateDupesheet(rs); f != Flow::kNextLine) return f;
   if (rs.notadupe == 0) return Flow::kNextLine;
   CountPrecedent(rs);
   rs.checksub = LeadingValue(rs.rxcheck.view());

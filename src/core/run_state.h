@@ -19,6 +19,16 @@ namespace quorvel {
 // Where a line handler sends the run next.
 enum class [[nodiscard]] Flow{kNextLine, kEndOfLog, kStopRun};
 
+// What stopped the run: it decides where the message goes and the exit status.
+enum class StopKind {
+  kNone,         // the run was not stopped
+  kAtLine,       // the log's content at the current line: console, status 2
+  kAtLineShown,  // the same, the message followed by the line as read
+  kWholeLog,     // the log as a whole (no QSO: line, UTF-16 text): console and
+                 // report, status 2
+  kReadError,    // a file that cannot be read: console and report, status 1
+};
+
 // Band indexes: 1 to 6 are 160, 80, 40, 20, 15 and 10 m; 0 is no known band.
 inline constexpr std::size_t kFirstBand = 1;
 inline constexpr std::size_t kLastBand = 6;
@@ -34,6 +44,10 @@ inline constexpr int kRecordCap = kRecordTextCap + 1;  // with its LF
 inline constexpr std::string_view cabqso = "QSO:";     // the tag of a contact
 inline constexpr int kTagCap = 31;         // a tag, its colon included
 inline constexpr int kFileNameCap = 4095;  // the platform's path limit
+
+// ---- core/run_stop ----
+// The longest stop message is a file name and some 60 characters around it.
+inline constexpr int kStopMessageCap = kFileNameCap + 64;
 
 // ---- cabrillo/field_scanner: capacities of the contact's fields ----
 inline constexpr int kCallCap = 12;
@@ -77,7 +91,9 @@ using HourBandTable = std::array<BandRow, kHourSlots + 1>;  // row 0: totals
 
 // ---- stats/keyed_tallies ----
 inline constexpr int kMultSlots = 400;  // slot 0 unused, keys in 1 to 399
-inline constexpr int kMultKeyCap = 9;
+// Wide enough for every main prefix the country file can give (ARRL-DX counts
+// countries as multipliers), whose width is that of a name key.
+inline constexpr int kMultKeyCap = 11;
 inline constexpr int kNameSlots = 501;  // slot 0 unused, keys in 1 to 500
 inline constexpr int kNameKeyCap = 11;
 inline constexpr std::size_t kKeyIndexSlots = 1024;
@@ -101,6 +117,7 @@ inline constexpr std::size_t kCallAreaSlots = kNotUsCallArea + 1;
 inline constexpr int kCtyRecords = 100000;
 inline constexpr int kCtyCallCap = 31;  // the real file's longest entry has 14
 inline constexpr int kCtyPrefixCap = kNameKeyCap;
+static_assert(kMultKeyCap >= kCtyPrefixCap);
 inline constexpr std::size_t kCtyIndexSlots = 262144;
 static_assert(kCtyIndexSlots >= 2 * kCtyRecords);
 // Lengths of the stored texts of entries by their first two bytes, bit n for
@@ -110,12 +127,20 @@ using CtyLengths = std::uint32_t;
 static_assert(kCtyCallCap < 32, "a length is a bit of CtyLengths");
 inline constexpr std::int32_t kUnknownCountry = -1;  // ctypfx of no country
 
+// The country tally gives a row to every country at its first contact,
+// whatever the file holds. A call has one country, and every counted call is
+// in the dupe sheet, so there are never more rows than the sheet has calls;
+// row 0 holds the band totals.
+inline constexpr std::size_t kCountryRows = kMaxQsos + 1;
+
 // One entry of the country file with its country's main prefix and continent.
 struct countryprefix {
   FixedText<kCtyCallCap> ctycallsign{};  // the entry, a leading "=" kept
   bool overlong{};  // entry longer than ctycallsign: matches nothing
   FixedText<kCtyPrefixCap> ctyprefix{};  // main prefix of the entry's country
   FixedText<2> cont{};                   // continent code
+  std::int32_t ctycountry{};  // record (from 1) of its country's first entry,
+                              // which stands for the country; 0: unknown
 };
 
 // Every value of one run. Zeroed however it is made, except the few start
@@ -132,19 +157,27 @@ struct RunState {
       cabrecord{};      // the line, its LF kept (CR LF read as LF)
   bool cabrecordcut{};  // a longer line's dropped part held more than blanks
   FixedText<kTagCap>
-      thiscabheader{};  // the line's tag with its colon, or empty
+      thiscabheader{};           // the line's tag with its colon, or empty
+  std::int32_t cablinenumber{};  // 1-based number of the line in cabrecord
 
-  // ---- driver: the companion files and how the run ended ----
+  // ---- core/run_stop: what stopped the run, for the outputs that tell it ----
+  StopKind stopkind{};  // kNone unless a stop ended the run
+  FixedText<kStopMessageCap>
+      stopmessage{};  // the message as printed, without the line shown after it
+  FixedText<kRecordTextCap>
+      stopline{};                 // the log line it concerns, without its
+                                  // line end; empty for the whole log
+  std::int32_t stoplinenumber{};  // that line's 1-based number, or 0
+
+  // ---- driver: the companion files ----
   FixedText<kFileNameCap> chartfilename{};  // --chart FILE; empty: no chart
   FixedText<kFileNameCap> jsonfilename{};   // --json FILE; empty: no JSON
   std::int32_t breakminutes{};  // --break-minutes N, 1 to 1440; 0: the
                                 // contest's break length
-  bool stoppedearly{};  // the log's content stopped the run; cabrecord then
-                        // holds the line it stopped at
 
   // ---- driver/qso_record: the contest and the first-QSO gate ----
   Contest contest{};          // key of the current contestname, or kNone
-  std::int32_t qsorecords{};  // QSO: lines that passed the capacity check
+  std::int32_t qsorecords{};  // QSO: lines that passed the first-QSO gate
   std::int32_t multiband{};   // dupe rule, set by the first-QSO gate
   std::int32_t multimode{};   // dupe rule, set by the first-QSO gate
   std::int32_t hourstart{};   // first hour slot of the window, set at the end
@@ -245,8 +278,8 @@ struct RunState {
   std::array<BandRow, kMultSlots> Multtotals{};  // row 0: band totals
   KeyIndex multindex{};                          // Multprefixes' keys
   std::array<FixedText<kNameKeyCap>, kNameSlots>
-      Names{};  // received names, or the main prefixes of the country file
-  std::array<BandRow, kNameSlots> Nametotals{};  // row 0: country band totals
+      Names{};  // received names, after the main prefixes of a country file
+  std::array<BandRow, kNameSlots> Nametotals{};  // by name
   KeyIndex nameindex{};                          // Names' keys
 
   // ---- country/country_file ----
@@ -268,9 +301,14 @@ struct RunState {
   FixedText<kCallCap> rxcallpfx{};  // prefix of rxcall, set by getRxCallPfx
   std::int32_t nlswitch{1};         // 1 until the first unknown-prefix note
   std::array<BandRow, kOtherContinent + 1>
-      ContTotals{};         // rows 1 to 7 by continent, row 0: band totals
-  std::int32_t callarea{};  // set by getcallarea: 0 to 9 a U.S. call area,
-                            // kNotUsCallArea anything else
+      ContTotals{};  // rows 1 to 7 by continent, row 0: band totals
+  std::array<std::int32_t, kCtyRecords + 1>
+      countryrow{};  // by ctycountry: its row in CountryTotals, 0 until worked
+  std::array<BandRow, kCountryRows>
+      CountryTotals{};         // rows 1 to countryrows, row 0: band totals
+  std::int32_t countryrows{};  // rows of CountryTotals taken
+  std::int32_t callarea{};     // set by getcallarea: 0 to 9 a U.S. call area,
+                               // kNotUsCallArea anything else
   std::array<std::int32_t, kCallAreaSlots>
       callareatot{};  // good contacts by callarea
 

@@ -5,7 +5,6 @@
 
 #include "core/char_class.h"
 #include "country/country_file.h"
-#include "stats/keyed_tallies.h"
 
 namespace quorvel {
 namespace {
@@ -98,13 +97,20 @@ const countryprefix& CurrentCountry(const RunState& rs) {
 }
 
 void countCountry(RunState& rs) {
-  const std::size_t s =
-      findOrAddKey(rs.Names, rs.nameindex, CurrentCountry(rs).ctyprefix.view());
-  if (s == 0) return;  // no Names slot left for it
+  // Every country gets its row, so no contact is left out or counted under
+  // another country, however many countries the file holds.
+  std::int32_t& row =
+      rs.countryrow[static_cast<std::size_t>(CurrentCountry(rs).ctycountry)];
+  if (row == 0) {
+    // Never full (see kCountryRows); the check keeps it so.
+    if (rs.countryrows + 1 >= static_cast<std::int32_t>(kCountryRows)) return;
+    row = ++rs.countryrows;
+  }
+  const auto s = static_cast<std::size_t>(row);
   const auto band = static_cast<std::size_t>(rs.band);
-  rs.Nametotals[s][band] += 1;
-  rs.Nametotals[0][band] += 1;
-  rs.Nametotals[s][kTotalSlot] += 1;
+  rs.CountryTotals[s][band] += 1;
+  rs.CountryTotals[0][band] += 1;
+  rs.CountryTotals[s][kTotalSlot] += 1;
 }
 
 void updateContTotals(RunState& rs) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "country/country_file.h"
@@ -22,7 +23,7 @@ void Load(TestRun& t, const std::string& text) {
   TempDir dir;
   testing::WriteFile(dir.path() / "CTY.DAT", text);
   testing::ScopedCwd cwd(dir.path());
-  loadCountryFile(*t.rs);
+  EXPECT_EQ(Flow::kNextLine, loadCountryFile(*t.rs));
 }
 
 std::string Pfx(const char* call) {
@@ -135,13 +136,19 @@ TEST(CallResolution, CountriesAndContinentsAreCountedPerBand) {
     countCountry(*t.rs);
     updateContTotals(*t.rs);
   }
-  EXPECT_EQ("???",
-            t.rs->Names[5].view());  // after the four countries of the file
-  EXPECT_EQ(2u, t.rs->Nametotals[1][7]);  // K
-  EXPECT_EQ(1u, t.rs->Nametotals[2][4]);  // KH6
-  EXPECT_EQ(0u, t.rs->Nametotals[3][7]);  // VE
-  EXPECT_EQ(1u, t.rs->Nametotals[5][7]);
-  EXPECT_EQ(5u, t.rs->Nametotals[0][4]);
+  // Countries take their rows as first worked; each stands for its country by
+  // the record of its first entry: K is record 1, KH6 record 4, VE record 6,
+  // X5 record 8, the unknown country 0.
+  const std::pair<std::size_t, std::int32_t> rows[] = {
+      {1, 1}, {4, 2}, {0, 3}, {8, 4}, {6, 0}};
+  for (const auto& [country, row] : rows)
+    EXPECT_EQ(row, t.rs->countryrow[country]) << country;
+  EXPECT_EQ(4, t.rs->countryrows);
+  EXPECT_EQ(2u, t.rs->CountryTotals[1][7]);  // K
+  EXPECT_EQ(1u, t.rs->CountryTotals[2][4]);  // KH6
+  EXPECT_EQ(1u, t.rs->CountryTotals[3][7]);  // unknown
+  EXPECT_EQ(1u, t.rs->CountryTotals[4][7]);  // X5
+  EXPECT_EQ(5u, t.rs->CountryTotals[0][4]);
   EXPECT_EQ(2u, t.rs->ContTotals[1][7]);  // NA
   EXPECT_EQ(1u, t.rs->ContTotals[6][7]);  // OC
   EXPECT_EQ(2u, t.rs->ContTotals[7][7]);  // "??" and "XX"
@@ -238,9 +245,8 @@ TEST(CallResolution, IndexedLookupEqualsTheLinearPassesOnRealData) {
   for (std::size_t i = 0; i < plain_calls; i += 3)
     calls.push_back("=" + calls[i].substr(0, kCallCap - 1));
   ASSERT_GT(calls.size(), 200000u);
-  // The country is counted in the Names slot a scan of Names gives its main
-  // prefix: the slot the country file gave it, or a new one for "???".
-  auto names = std::make_unique<decltype(rs.Names)>(rs.Names);
+  // Every call counts in its country's row: the row the country took when it
+  // was first counted, the same for each of its calls.
   t.rs->band = 4;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     static_cast<void>(t.rs->rxcall.assign(calls[i]));
@@ -250,14 +256,24 @@ TEST(CallResolution, IndexedLookupEqualsTheLinearPassesOnRealData) {
     if (i % 997 == 0) {
       ASSERT_EQ(by_scan(t.rs->rxcallpfx.view()), t.rs->ctypfx) << calls[i];
     }
-    const std::size_t slot =
-        testing::ScanForKey(*names, CurrentCountry(rs).ctyprefix.view());
-    ASSERT_NE(0u, slot);
-    const std::uint32_t before = rs.Nametotals[slot][kTotalSlot];
+    const auto country =
+        static_cast<std::size_t>(CurrentCountry(rs).ctycountry);
+    const std::int32_t row_before = rs.countryrow[country];
+    const std::uint32_t before =
+        row_before == 0 ? 0
+                        : rs.CountryTotals[static_cast<std::size_t>(row_before)]
+                                          [kTotalSlot];
     countCountry(*t.rs);
-    ASSERT_EQ(before + 1, rs.Nametotals[slot][kTotalSlot]) << calls[i];
+    const std::int32_t row = rs.countryrow[country];
+    ASSERT_NE(0, row) << calls[i];
+    if (row_before != 0) {
+      ASSERT_EQ(row_before, row) << calls[i];
+    }
+    ASSERT_EQ(before + 1,
+              rs.CountryTotals[static_cast<std::size_t>(row)][kTotalSlot])
+        << calls[i];
   }
-  EXPECT_EQ(calls.size(), rs.Nametotals[0][4]);
+  EXPECT_EQ(calls.size(), rs.CountryTotals[0][4]);
 }
 
 }  // namespace

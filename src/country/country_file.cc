@@ -1,6 +1,14 @@
 #include "country/country_file.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/byte_order_mark.h"
+#include "core/char_class.h"
+#include "core/run_stop.h"
 
 namespace quorvel {
 namespace {
@@ -22,7 +30,8 @@ bool AppendText(FixedText<N>& text, bool& ended, int c) {
 struct Country {
   FixedText<2> continent;
   FixedText<kCtyPrefixCap> main_prefix;
-  bool keep = true;  // false: the main prefix does not fit a Names key
+  bool keep = true;        // false: the main prefix does not fit a Names key
+  std::int32_t first = 0;  // record of its first entry, once one is stored
 };
 
 // An entry as it is read; a zero byte ends its text.
@@ -38,7 +47,9 @@ struct Entry {
 
 class CountryReader {
  public:
-  CountryReader(RunState& rs, std::FILE* file) : rs_(rs), file_(file) {}
+  // `held`: the file's first bytes, read before it (see SkipUtf8ByteOrderMark).
+  CountryReader(RunState& rs, std::FILE* file, HeldBytes held)
+      : rs_(rs), file_(file), held_(held) {}
 
   // Reads one country; false at the end of the file.
   bool ReadNextCountry();
@@ -47,7 +58,13 @@ class CountryReader {
   int entries_read() const { return entries_read_; }
 
  private:
-  int Get() { return std::getc(file_); }
+  int Get() {
+    if (next_held_ < held_.count) {
+      return static_cast<unsigned char>(
+          held_.bytes[static_cast<std::size_t>(next_held_++)]);
+    }
+    return std::getc(file_);
+  }
   static bool IsBlankOrLineEnd(int c) {
     return c == ' ' || c == '\r' || c == '\n';
   }
@@ -61,11 +78,13 @@ class CountryReader {
   bool ReadMainPrefix(Country& country);
   void EnterCountry(const Country& country);
   int ReadEntryRest(Entry& entry);
-  bool ReadEntries(const Country& country);
-  void StoreEntry(const Entry& entry, const Country& country);
+  bool ReadEntries(Country& country);
+  void StoreEntry(const Entry& entry, Country& country);
 
   RunState& rs_;
   std::FILE* file_;
+  HeldBytes held_;
+  int next_held_ = 0;
   int entries_read_ = 0;
 };
 
@@ -126,7 +145,7 @@ int CountryReader::ReadEntryRest(Entry& entry) {
 // end of the file, where an unfinished entry is dropped. The first entry takes
 // the first character after the prefix, whatever it is; only a comma or
 // semicolon there makes it empty. An empty entry is not stored.
-bool CountryReader::ReadEntries(const Country& country) {
+bool CountryReader::ReadEntries(Country& country) {
   int c = SkipBlanksAndLineEnds();
   Entry entry;
   if (c != EOF && c != ',' && c != ';') {
@@ -144,13 +163,15 @@ bool CountryReader::ReadEntries(const Country& country) {
   }
 }
 
-void CountryReader::StoreEntry(const Entry& entry, const Country& country) {
+void CountryReader::StoreEntry(const Entry& entry, Country& country) {
   ++entries_read_;
   countryprefix& rec = rs_.ctytable[static_cast<std::size_t>(rs_.ctypfx)];
   rec.ctycallsign = entry.text;
   rec.overlong = entry.overlong;
   rec.ctyprefix = country.main_prefix;
   rec.cont = country.continent;
+  if (country.first == 0) country.first = rs_.ctypfx + 1;
+  rec.ctycountry = country.first;
   // Once the table is full the last record takes every further entry in turn.
   if (entries_read_ < kCtyRecords) ++rs_.ctypfx;
 }
@@ -204,7 +225,45 @@ void BuildIndexes(RunState& rs) {
   }
 }
 
+// The names the country file is read under, in the order they are tried.
+constexpr const char* kCountryFileNames[] = {"CTY.DAT", "cty.dat"};
+
+bool IsCountryFileName(const std::filesystem::path& file_name) {
+  for (const char* name : kCountryFileNames) {
+#ifdef _WIN32
+    // Windows finds a file whatever the case of its name.
+    const std::string a = file_name.string();
+    const std::string_view b = name;
+    if (a.size() == b.size() &&
+        std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+          return UpperCase(x) == UpperCase(y);
+        })) {
+      return true;
+    }
+#else
+    if (file_name == name) return true;
+#endif
+  }
+  return false;
+}
+
 }  // namespace
+
+bool WouldBeTheCountryFile(const char* name) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path report(name);
+  for (const char* country_file : kCountryFileNames) {
+    if (fs::exists(country_file, ec)) {
+      if (fs::equivalent(report, country_file, ec)) return true;
+      break;  // the first name found is the one read
+    }
+  }
+  if (fs::exists(fs::symlink_status(report, ec))) return false;
+  const fs::path dir =
+      report.has_parent_path() ? report.parent_path() : fs::path(".");
+  return fs::equivalent(dir, ".", ec) && IsCountryFileName(report.filename());
+}
 
 std::string_view StoredText(const RunState& rs, std::int32_t r) {
   return rs.ctytable[static_cast<std::size_t>(r - 1)].ctycallsign.view();
@@ -228,10 +287,11 @@ void FileWholeCalls(RunState& rs) {
   }
 }
 
-void loadCountryFile(RunState& rs) {
+Flow loadCountryFile(RunState& rs) {
   // Binary mode: every byte reads as it is on every system (a Windows text
   // stream would end the file at its first 0x1A byte).
   std::FILE* file = std::fopen("CTY.DAT", "rb");
+  const char* name = file != nullptr ? "CTY.DAT" : "cty.dat";
   if (file == nullptr) file = std::fopen("cty.dat", "rb");
   if (file == nullptr) {
     std::fprintf(
@@ -240,17 +300,41 @@ void loadCountryFile(RunState& rs) {
     std::fprintf(
         rs.outfile,
         "\n==> CTY.DAT not found.  Country Stats will not be produced.\n");
-    return;
+    return Flow::kNextLine;
   }
-  rs.ctydatfound = 1;
   rs.numberofctydatcalls = 0;
   rs.numberofctyprefixes = 0;
   rs.ctypfx = 0;
 
-  CountryReader reader(rs, file);
+  CountryReader reader(rs, file, SkipUtf8ByteOrderMark(file));
   while (reader.ReadNextCountry()) {
   }
+  // A country table from part of the file would pass wrong countries off as
+  // right ones. A directory opens, then fails its first read.
+  const bool unread = std::ferror(file) != 0;
   std::fclose(file);
+  if (unread) {
+    return StopRun(rs, StopKind::kReadError, "\nError: Can't read %s.\n", name);
+  }
+  if (reader.entries_read() == 0) {
+    // An empty file, bytes of another kind, countries without entries: every
+    // call would be unknown. The run goes on as without a file.
+    for (std::int32_t s = 1; s <= rs.numberofctyprefixes && s < kNameSlots;
+         ++s) {
+      rs.Names[static_cast<std::size_t>(s)].clear();
+    }
+    rs.numberofctyprefixes = 0;
+    std::fprintf(
+        rs.console,
+        "\n==> %s holds no country.  Country Stats will not be produced.\n",
+        name);
+    std::fprintf(
+        rs.outfile,
+        "\n==> %s holds no country.  Country Stats will not be produced.\n",
+        name);
+    return Flow::kNextLine;
+  }
+  rs.ctydatfound = 1;
 
   rs.numberofctydatcalls = reader.entries_read();
   if (rs.numberofctydatcalls > kCtyRecords) {
@@ -262,6 +346,7 @@ void loadCountryFile(RunState& rs) {
     rs.numberofctydatcalls = kCtyRecords;
   }
   BuildIndexes(rs);
+  return Flow::kNextLine;
 }
 
 }  // namespace quorvel

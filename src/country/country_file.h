@@ -21,8 +21,16 @@ namespace quorvel {
 
 // Reads CTY.DAT, else cty.dat, from the working directory into the country
 // table and enters every country's main prefix into Names in file order.
-// Without either file, writes the not-found note to the console and the report.
-void loadCountryFile(RunState& rs);
+// Without either file, or when the file holds no country, writes a note to the
+// console and the report, and the run goes on without country data. A file
+// that cannot be read stops the run (kStopRun) with its read error.
+Flow loadCountryFile(RunState& rs);
+
+// Whether a report of this name would be the country file: the file that
+// loadCountryFile reads (CTY.DAT, else cty.dat, in the working directory), by
+// file identity, or a new file that would be created under one of those names
+// there and read next time.
+bool WouldBeTheCountryFile(const char* name);
 
 // The texts an entry is found by, for record r (counted from 1): the exact pass
 // compares the text after a leading "=", the partial pass the text as stored.

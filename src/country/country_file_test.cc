@@ -18,7 +18,7 @@ void Load(TestRun& t, const std::string& text, const char* name = "CTY.DAT") {
   TempDir dir;
   testing::WriteFile(dir.path() / name, text);
   testing::ScopedCwd cwd(dir.path());
-  loadCountryFile(*t.rs);
+  EXPECT_EQ(Flow::kNextLine, loadCountryFile(*t.rs));
 }
 
 std::string Record(const RunState& rs, int i) {
@@ -74,12 +74,60 @@ TEST(CountryFile, MissingFileLeavesANoteAndNoCountryData) {
   TestRun t;
   TempDir dir;
   testing::ScopedCwd cwd(dir.path());
-  loadCountryFile(*t.rs);
+  EXPECT_EQ(Flow::kNextLine, loadCountryFile(*t.rs));
   EXPECT_EQ(0, t.rs->ctydatfound);
   const char* note =
       "\n==> CTY.DAT not found.  Country Stats will not be produced.\n";
   EXPECT_EQ(note, t.console());
   EXPECT_EQ(note, t.report());
+}
+
+// A file that opens but gives no country is named in the note; the run goes
+// on as without a file.
+TEST(CountryFile, AFileOfNoCountryLeavesANoteNamingIt) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"empty", "", "CTY.DAT"},
+      {"empty, lower-case name", "", "cty.dat"},
+      {"a UTF-8 mark alone", "\xEF\xBB\xBF", "CTY.DAT"},
+      {"no colons", "K,N,W;\nDL,DA;\n", "CTY.DAT"},
+      {"cut off in the first header",
+       "United States:  05:  08:  NA:", "CTY.DAT"},
+      {"cut off before the first main prefix ends",
+       Header("United States", "NA", "KX").substr(0, 62), "CTY.DAT"},
+      {"a main prefix too long for a key",
+       Header("Nowhere", "EU", "ABCDEFGHIJKL") + "X;\n", "CTY.DAT"},
+      {"countries without entries",
+       Header("Nowhere", "EU", "X1") + "    ;\n" + Header("Empty", "AS", "X2") +
+           ";\n",
+       "CTY.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestRun t;
+    Load(t, c.text, c.name);
+    EXPECT_EQ(0, t.rs->ctydatfound);
+    EXPECT_EQ(0, t.rs->numberofctyprefixes);
+    EXPECT_TRUE(t.rs->Names[1].empty());  // as without a file
+    const std::string note = std::string("\n==> ") + c.name +
+                             " holds no country.  Country Stats will not be "
+                             "produced.\n";
+    EXPECT_EQ(note, t.console());
+    EXPECT_EQ(note, t.report());
+  }
+}
+
+TEST(CountryFile, AUtf8MarkAtTheStartIsSkipped) {
+  TestRun t;
+  // The mark would otherwise begin the first country's name, which no step
+  // reads: the first header's colon right after it shows it is gone.
+  Load(t, "\xEF\xBB\xBF:15:28:EU:0:0:0:DL:\n    DL;\n");
+  EXPECT_EQ(1, t.rs->ctydatfound);
+  EXPECT_EQ("DL|DL|EU", Record(*t.rs, 0));
 }
 
 TEST(CountryFile, OddListsEndWithoutInventingEntries) {
@@ -136,6 +184,36 @@ TEST(CountryFile, AnEntryLongerThanTheRecordIsKeptAsMatchingNothing) {
 
 // A file of exactly the table's size fills it; more entries overwrite the last
 // record in turn and are reported.
+// Each entry names the row of its country in the country tally: the record of
+// the country's first entry, for every country, however many the file holds.
+TEST(CountryFile, EveryEntryNamesItsCountrysRow) {
+  TestRun many;
+  std::string text;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string p = "Q" + std::to_string(i);
+    text += Header("Land", "EU", p.c_str()) + p + "A," + p + "B;\n";
+  }
+  Load(many, text);
+  ASSERT_EQ(2000, many.rs->numberofctydatcalls);
+  for (int r = 1; r <= 2000; ++r) {
+    EXPECT_EQ(r - (r - 1) % 2, many.rs->ctytable[r - 1].ctycountry) << r;
+  }
+
+  // Past the table's end the last record takes each further entry, and with
+  // it the row of the entry's country when that country starts there.
+  TestRun over;
+  text = Header("Big", "EU", "A");
+  for (int i = 0; i + 1 < kCtyRecords; ++i)
+    text += "A" + std::to_string(i) + ",";
+  text += "A;\n" + Header("Next", "EU", "B") + "B1,B2;\n" +
+          Header("Last", "AS", "C") + "C1;\n";
+  Load(over, text);
+  ASSERT_EQ(kCtyRecords, over.rs->numberofctydatcalls);
+  EXPECT_EQ(1, over.rs->ctytable[kCtyRecords - 2].ctycountry);
+  EXPECT_EQ("C1|C|AS", Record(*over.rs, kCtyRecords - 1));
+  EXPECT_EQ(kCtyRecords, over.rs->ctytable[kCtyRecords - 1].ctycountry);
+}
+
 TEST(CountryFile, TableCapacity) {
   const auto file = [](int entries) {
     std::string text = Header("Many", "EU", "ZZ");

@@ -74,8 +74,6 @@ bool WriteCompanion(const RunState& rs, const char* name,
 
 bool IsSameFile(const char* a, const char* b) { return SameFile(a, b); }
 
-bool IsCountryFileName(const char* name) { return IsCountryFile(name); }
-
 bool TakeCompanionOptions(RunState& rs, const CommandLine& cl) {
   const auto value = [&cl](OptionId id) {
     return cl.values[static_cast<std::size_t>(id)];

@@ -23,10 +23,6 @@ bool CompanionNamesAreSafe(const RunState& rs);
 // part of each is resolved (a file still to be created).
 bool IsSameFile(const char* a, const char* b);
 
-// Whether `name` is, by the same rule, a country file in the working
-// directory (CTY.DAT, cty.dat).
-bool IsCountryFileName(const char* name);
-
 // Writes the companions asked for from the run as it stands, after the report
 // (also after a stop). False, with "Error: Can't write FILE." on the console,
 // when one could not be opened, written or closed; the other is still written.

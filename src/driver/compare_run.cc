@@ -4,6 +4,7 @@
 
 #include "core/run_state.h"
 #include "driver/banner.h"
+#include "country/country_file.h"
 #include "driver/companions.h"
 #include "report/compare_chart.h"
 #include "report/compare_json.h"
@@ -28,7 +29,7 @@ bool Clashes(const CompareRequest& r, std::FILE* console, const char* what,
     is = "the log";
   } else if (IsSameFile(n, r.other.c_str())) {
     is = "the other log";
-  } else if (IsCountryFileName(n)) {
+  } else if (WouldBeTheCountryFile(n)) {
     is = "the country file";
   } else if (companion && IsSameFile(n, r.report.c_str())) {
     is = "the report";

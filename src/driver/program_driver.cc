@@ -7,7 +7,10 @@
 #include <system_error>
 
 #include "cabrillo/header_tags.h"
+#include "core/byte_order_mark.h"
+#include "core/run_stop.h"
 #include "core/version.h"
+#include "country/country_file.h"
 #include "driver/companions.h"
 #include "driver/qso_record.h"
 #include "report/report_sections.h"
@@ -76,11 +79,19 @@ bool OpenLog(RunState& rs, bool fits) {
   return true;
 }
 
-// Obtains the report's name; false when a command line names the log itself.
+// A report over the log, or over the country file (which would be lost before
+// it is read), is refused.
+bool RefusedReport(const RunState& rs) {
+  return SameFile(rs.outfilename, rs.cabfilename) ||
+         WouldBeTheCountryFile(rs.outfilename.c_str());
+}
+
+// Obtains the report's name; false when a command line names the log itself or
+// the country file.
 bool GetOutFileName(RunState& rs, int argc, char** argv, bool& fits) {
   if (argc == 3) {
     fits = TakeArgument(argv[2], rs.outfilename);
-    if (fits && SameFile(rs.outfilename, rs.cabfilename)) {
+    if (fits && RefusedReport(rs)) {
       std::fprintf(rs.console, "\nUse a different output Filename.\n");
       return false;
     }
@@ -91,9 +102,15 @@ bool GetOutFileName(RunState& rs, int argc, char** argv, bool& fits) {
                  "\nEnter the Filename to use for your Report File: ");
     std::fflush(rs.console);
     fits = ReadConsoleLine(rs, rs.outfilename);
-    if (!fits || !SameFile(rs.outfilename, rs.cabfilename)) return true;
+    if (!fits || !RefusedReport(rs)) return true;
     std::fprintf(rs.console, "\nUse a different output Filename.");
   }
+}
+
+// A log saved as UTF-16 begins with its byte-order mark, FF FE or FE FF; every
+// other byte of its text is zero, which would end each line's text.
+bool IsUtf16(std::string_view line) {
+  return line.substr(0, 2) == "\xFF\xFE" || line.substr(0, 2) == "\xFE\xFF";
 }
 
 void ExtractTag(RunState& rs) {
@@ -106,9 +123,16 @@ void ExtractTag(RunState& rs) {
   static_cast<void>(rs.thiscabheader.assign(line.substr(0, colon + 1)));
 }
 
-// The line loop; ends at END-OF-LOG:, at the end of the file, or on a stop.
+// The line loop; ends at END-OF-LOG:, at the end of the file, or on a stop. A
+// read error stops the run: what was read is no whole log.
 Flow ReadLog(RunState& rs) {
   while (Getcabrecord(rs)) {
+    if (rs.cablinenumber == 1 && IsUtf16(rs.cabrecord.view())) {
+      return StopRun(
+          rs, StopKind::kWholeLog,
+          "\n%s is UTF-16 text: save it as plain text and run again.\n",
+          rs.cabfilename.c_str());
+    }
     ExtractTag(rs);
     const std::string_view tag = rs.thiscabheader.view();
     if (tag.empty()) continue;
@@ -120,6 +144,10 @@ Flow ReadLog(RunState& rs) {
     if (tag == cabqso) {
       if (Flow f = QSOrecord(rs); f != Flow::kNextLine) return f;
     }
+  }
+  if (std::ferror(rs.incabfile) != 0) {
+    return StopRun(rs, StopKind::kReadError, "\nError: Can't read %s.\n",
+                   rs.cabfilename.c_str());
   }
   return Flow::kEndOfLog;
 }
@@ -195,21 +223,36 @@ bool Getcabrecord(RunState& rs) {
           true;  // the dropped rest of a long line held more than blanks
     }
   };
+  if (rs.cablinenumber == 0) {
+    const HeldBytes held = SkipUtf8ByteOrderMark(rs.incabfile);
+    // After a failed read the next one would go on past the bytes it lost.
+    if (std::ferror(rs.incabfile) != 0) return false;
+    for (int i = 0; i < held.count; ++i) {
+      any = true;
+      keep(held.bytes[static_cast<std::size_t>(i)]);
+    }
+  }
   int c;
   while ((c = std::getc(rs.incabfile)) != EOF) {
     any = true;
     if (c == '\n') {
       static_cast<void>(rs.cabrecord.push_back('\n'));
+      ++rs.cablinenumber;
       return true;
     }
     if (pending_cr) keep('\r');
     pending_cr = c == '\r';
     if (!pending_cr) keep(c);
   }
+  // A read error ends the reading at once (a later read would carry on past
+  // the lost bytes): the part of a line read before it is not a line.
+  if (std::ferror(rs.incabfile) != 0) return false;
   if (pending_cr) keep('\r');
   // A last line without a line end is read as if it had one.
-  if (any) static_cast<void>(rs.cabrecord.push_back('\n'));
-  return any;
+  if (!any) return false;
+  static_cast<void>(rs.cabrecord.push_back('\n'));
+  ++rs.cablinenumber;
+  return true;
 }
 
 ExitStatus RunProgram(RunState& rs, int argc, char** argv) {
@@ -231,14 +274,22 @@ ExitStatus RunProgram(RunState& rs, int argc, char** argv) {
       version);
   std::fprintf(rs.outfile, "%s\n", kHomePage);
 
-  const Flow end = ReadLog(rs);
-  rs.stoppedearly = end == Flow::kStopRun;
+  Flow end = ReadLog(rs);
+  if (end == Flow::kEndOfLog && rs.qsorecords == 0) {
+    // Nothing to count is no report: an empty or binary file, CR-only line
+    // ends (one long line) or a header alone would pass for an empty log.
+    end =
+        StopRun(rs, StopKind::kWholeLog, "\nNo QSO: record was found in %s.\n",
+                rs.cabfilename.c_str());
+  }
   if (end == Flow::kEndOfLog) Endofcabfile(rs);
 
   const bool written = CloseFiles(rs);
   const bool companions_written = WriteCompanions(rs);
   std::fprintf(rs.console, "\n\nDone\n");
-  if (!written || !companions_written) return ExitStatus::kFileError;
+  if (!written || !companions_written || rs.stopkind == StopKind::kReadError) {
+    return ExitStatus::kFileError;
+  }
   return end == Flow::kStopRun ? ExitStatus::kStoppedEarly
                                : ExitStatus::kReportWritten;
 }

@@ -22,7 +22,8 @@ enum class ExitStatus {
 // argv[0] is not read: main hands over the names that follow the options.
 ExitStatus RunProgram(RunState& rs, int argc, char** argv);
 
-// Reads the next line of the log into cabrecord; false at the end of the file.
+// Reads the next line of the log into cabrecord; false at the end of the file
+// or at a read error (ferror tells which), where a part line read is dropped.
 bool Getcabrecord(RunState& rs);
 
 }  // namespace quorvel

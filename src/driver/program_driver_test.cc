@@ -48,6 +48,34 @@ TEST(ProgramDriver, LineEndsAreLfWithTheCarriageReturnBeforeItDropped) {
   EXPECT_EQ(V{}, Lines(""));
 }
 
+TEST(ProgramDriver, AUtf8MarkBeforeTheFirstLineIsNoPartOfIt) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ((V{"CONTEST: CQ-WW-CW\n", "B\n"}), Lines("\xEF\xBB\xBF"
+                                                     "CONTEST: CQ-WW-CW\r\nB"));
+  EXPECT_EQ((V{"\n"}), Lines("\xEF\xBB\xBF\n"));
+  EXPECT_EQ(V{}, Lines("\xEF\xBB\xBF"));
+  // Only a whole mark, and only at the start of the file.
+  EXPECT_EQ((V{"\xEF\xBBX\n"}), Lines("\xEF\xBBX\n"));
+  EXPECT_EQ((V{"\xEF\xBB\n"}), Lines("\xEF\xBB\r\n"));
+  EXPECT_EQ((V{"A\n",
+               "\xEF\xBB\xBF"
+               "B\n"}),
+            Lines("A\n\xEF\xBB\xBF"
+                  "B\n"));
+}
+
+TEST(ProgramDriver, LinesAreNumberedFromOne) {
+  TempDir dir;
+  WriteFile(dir.path() / "log", "A\n\nC\r\nLAST");
+  auto rs = std::make_unique<RunState>();
+  rs->incabfile = std::fopen((dir.path() / "log").c_str(), "r");
+  std::vector<int> numbers;
+  while (Getcabrecord(*rs))
+    numbers.push_back(rs->cablinenumber);
+  std::fclose(rs->incabfile);
+  EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), numbers);
+}
+
 TEST(ProgramDriver, LongLinesKeepTheirBeginningAndNeverSpillIntoANextRecord) {
   const std::string head(kRecordTextCap, 'x');
   std::vector<bool> cut;
@@ -134,9 +162,12 @@ TEST(ProgramDriver, CommandLineRefusesAReportThatIsTheLog) {
 
 TEST(ProgramDriver, ConsoleDialogueAsksAgainForTheSameFile) {
   TempDir dir;
-  WriteFile(dir.path() / "log", "CONTEST: CQ-WW-CW\nEND-OF-LOG:\n");
+  WriteFile(dir.path() / "log",
+            "CONTEST: CQ-WW-CW\nCATEGORY-OPERATOR: SINGLE-OP\n"
+            "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 14\n");
   fs::create_symlink("log", dir.path() / "soft");
-  const auto r = RunQuorvel(dir.path(), {}, "log\r\nsoft\nlog\nrep\n");
+  // CTY.DAT would be created where the country file is read from.
+  const auto r = RunQuorvel(dir.path(), {}, "log\r\nsoft\nlog\nCTY.DAT\nrep\n");
   EXPECT_EQ(0, r.status);
   const std::string prompt =
       "\nEnter the Filename to use for your Report File: ";
@@ -146,8 +177,10 @@ TEST(ProgramDriver, ConsoleDialogueAsksAgainForTheSameFile) {
                     "The input Cabrillo filename is: log.\n" + prompt +
                     "\nUse a different output Filename." + prompt +
                     "\nUse a different output Filename." + prompt +
+                    "\nUse a different output Filename." + prompt +
                     "\nThis PC has capacity for 27,576 unique callsigns.\n"));
   EXPECT_TRUE(fs::exists(dir.path() / "rep"));
+  EXPECT_FALSE(fs::exists(dir.path() / "CTY.DAT"));
 }
 
 TEST(ProgramDriver, FilesThatCannotBeOpenedOrWritten) {

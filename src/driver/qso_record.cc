@@ -7,6 +7,7 @@
 #include "cabrillo/name_layouts.h"
 #include "cabrillo/rst_exchange_layout.h"
 #include "cabrillo/sweepstakes_layout.h"
+#include "core/run_stop.h"
 #include "country/country_file.h"
 
 namespace quorvel {
@@ -26,17 +27,18 @@ bool HasValidCategory(const RunState& rs) {
 // Checks made once, at the first contact.
 Flow FirstQsoGate(RunState& rs) {
   if (!IsSupported(rs.contest)) {
-    std::fprintf(rs.console, "\nQuorvel does not support this contest: %s.\n",
-                 rs.contestname.c_str());
-    return Flow::kStopRun;
+    return StopRun(rs, StopKind::kAtLine,
+                   "\nQuorvel does not support this contest: %s.\n",
+                   rs.contestname.c_str());
   }
   const ContestProfile& profile = ProfileOf(rs.contest);
-  if (profile.country_file) loadCountryFile(rs);
+  if (profile.country_file) {
+    if (Flow f = loadCountryFile(rs); f != Flow::kNextLine) return f;
+  }
   if (!HasValidCategory(rs)) {
-    std::fprintf(
-        rs.console,
+    return StopRun(
+        rs, StopKind::kAtLine,
         "\nThis Cabrillo File does not contain a valid CATEGORY: statement.\n");
-    return Flow::kStopRun;
   }
   rs.multiband = profile.multiband;
   rs.multimode = profile.multimode;
@@ -65,11 +67,6 @@ Flow ReadLayout(RunState& rs) {
 }  // namespace
 
 Flow QSOrecord(RunState& rs) {
-  if (!(rs.totaldscalls < rs.maxqsos)) {
-    std::fprintf(rs.console,
-                 "\nSorry, QSO capacity for this PC has been exceeded.\n");
-    return Flow::kStopRun;
-  }
   if (rs.qsorecords == 0) {
     if (Flow f = FirstQsoGate(rs); f != Flow::kNextLine) return f;
   }

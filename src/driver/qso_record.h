@@ -1,5 +1,5 @@
-// The start of every QSO: line (capacity, the first-QSO gate, the count and
-// the hand-over to the contest's layout) and the hour window of the log.
+// The start of every QSO: line (the first-QSO gate, the count and the
+// hand-over to the contest's layout) and the hour window of the log.
 #ifndef QUORVEL_DRIVER_QSO_RECORD_H_
 #define QUORVEL_DRIVER_QSO_RECORD_H_
 
@@ -7,9 +7,8 @@
 
 namespace quorvel {
 
-// Handles a QSO: line: the capacity check, the first-QSO gate at the first
-// contact, the count with its progress message, the common fields and the
-// contest's layout reader.
+// Handles a QSO: line: the first-QSO gate at the first contact, the count with
+// its progress message, the common fields and the contest's layout reader.
 Flow QSOrecord(RunState& rs);
 
 // Sets hourstart and hourend, at the end of the log, from the row of the

@@ -111,25 +111,33 @@ TEST_F(QsoRecord, ProgressEveryHundredLinesCountingDupes) {
   EXPECT_EQ(199, t.rs->totaldupes);
 }
 
-TEST_F(QsoRecord, FullDupeSheetRefusesTheNextLine) {
+// With every record of the dupe sheet taken, a dupe and a repeat on another
+// band are still read and counted; the first new call stops the run.
+TEST_F(QsoRecord, FullDupeSheetStopsAtTheFirstNewCall) {
   TestRun t;
   Header(*t.rs, "CQ-WPX-CW", "SINGLE-OP");
   const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  const auto line = [](const std::string& call, const char* khz) {
+    return std::string("QSO: ") + khz + " CW 2024-11-23 1200 K1ABC 599 001 " +
+           call + " 599 001\n";
+  };
   for (int i = 0; i < kMaxQsos; ++i) {
     std::string call = "Q";
     for (int n = i; n > 0 || call.size() == 1; n /= 36)
       call += digits[n % 36];
-    ASSERT_EQ(Flow::kNextLine,
-              FeedQso(*t.rs, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 001 " +
-                                 call + " 599 001\n"))
-        << i;
+    ASSERT_EQ(Flow::kNextLine, FeedQso(*t.rs, line(call, "14025"))) << i;
   }
   EXPECT_EQ(static_cast<std::uint32_t>(kMaxQsos), t.rs->totaldscalls);
+  EXPECT_EQ(Flow::kNextLine, FeedQso(*t.rs, line("QA", "14025")));  // dupe
+  EXPECT_EQ(Flow::kNextLine, FeedQso(*t.rs, line("QA", "7025")));   // repeat
+  EXPECT_EQ(static_cast<std::uint32_t>(kMaxQsos + 2), t.rs->totalgrossq);
   const std::string before = t.console();
   EXPECT_EQ(Flow::kStopRun, FeedQso(*t.rs, kCqWwLine));
   EXPECT_EQ(before + "\nSorry, QSO capacity for this PC has been exceeded.\n",
             t.console());
-  EXPECT_EQ(kMaxQsos, t.rs->qsorecords);
+  EXPECT_EQ(kMaxQsos + 3, t.rs->qsorecords);
+  EXPECT_EQ(static_cast<std::uint32_t>(kMaxQsos + 2), t.rs->totalgrossq);
+  EXPECT_EQ(StopKind::kAtLine, t.rs->stopkind);
 }
 
 // Every malformed-line message of the five layouts, with the 1-based column of
@@ -231,8 +239,16 @@ TEST_F(QsoRecord, FormatErrorsNameTheFieldAndItsColumn) {
     SCOPED_TRACE(c.line);
     TestRun t;
     Header(*t.rs, c.contest, "SINGLE-OP");
+    t.rs->cablinenumber = 12;
     EXPECT_EQ(Flow::kStopRun, FeedQso(*t.rs, c.line));
     EXPECT_EQ(std::string(c.first) + c.message + c.line, t.console());
+    // The stop is recorded: the message as printed before the line, and the
+    // line without its line end.
+    EXPECT_EQ(StopKind::kAtLineShown, t.rs->stopkind);
+    EXPECT_EQ(std::string(c.first) + c.message, t.rs->stopmessage.view());
+    const std::string line = c.line;
+    EXPECT_EQ(line.substr(0, line.size() - 1), t.rs->stopline.view());
+    EXPECT_EQ(12, t.rs->stoplinenumber);
   }
 }
 

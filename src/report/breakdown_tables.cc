@@ -77,6 +77,22 @@ void WriteCallLengths(const RunState& rs) {
   }
 }
 
+std::vector<CountryRow> CountryRows(const RunState& rs) {
+  std::vector<CountryRow> rows;
+  const auto add = [&rs, &rows](const char* label, std::int32_t country) {
+    const std::int32_t row = rs.countryrow[static_cast<std::size_t>(country)];
+    if (row == 0) return;  // not worked
+    rows.push_back({label, &rs.CountryTotals[static_cast<std::size_t>(row)]});
+  };
+  // A country stands in the file where its first entry stands.
+  for (std::int32_t r = 1; r <= rs.numberofctydatcalls; ++r) {
+    const countryprefix& rec = rs.ctytable[static_cast<std::size_t>(r - 1)];
+    if (rec.ctycountry == r) add(rec.ctyprefix.c_str(), r);
+  }
+  add("???", 0);
+  return rows;
+}
+
 void WriteCountrySummary(const RunState& rs) {
   std::fprintf(rs.outfile, "\n");
   std::fprintf(
@@ -88,18 +104,16 @@ void WriteCountrySummary(const RunState& rs) {
   std::fprintf(
       rs.outfile,
       "-------------------------------------------------------------------\n");
-  const std::size_t end = WalkEnd(rs.Names);
-  for (std::size_t s = 1; s < end; ++s) {
-    const BandRow& row = rs.Nametotals[s];
-    if (row[kTotalSlot] == 0) continue;
-    std::fprintf(rs.outfile, "%-11s", rs.Names[s].c_str());
-    writeBandRow(rs, row, bandPercent(row[kTotalSlot], rs.totalnetq));
+  for (const CountryRow& row : CountryRows(rs)) {
+    std::fprintf(rs.outfile, "%-11s", row.label);
+    writeBandRow(rs, *row.counts,
+                 bandPercent((*row.counts)[kTotalSlot], rs.totalnetq));
   }
   std::fprintf(
       rs.outfile,
       "-------------------------------------------------------------------\n");
   std::fprintf(rs.outfile, "Total      ");
-  writeBandTotalRow(rs, rs.Nametotals[0], rs.totalnetq);
+  writeBandTotalRow(rs, rs.CountryTotals[0], rs.totalnetq);
 }
 
 void WriteMultiplierSummary(const RunState& rs) {

@@ -3,6 +3,8 @@
 #ifndef QUORVEL_REPORT_BREAKDOWN_TABLES_H_
 #define QUORVEL_REPORT_BREAKDOWN_TABLES_H_
 
+#include <vector>
+
 #include "core/run_state.h"
 
 namespace quorvel {
@@ -13,6 +15,16 @@ void WriteContinentSummary(const RunState& rs);
 
 // Section 9: contacts by length of the received call, 1 to 11.
 void WriteCallLengths(const RunState& rs);
+
+// A row of the country table: the country's main prefix and its counts.
+struct CountryRow {
+  const char* label;
+  const BandRow* counts;
+};
+
+// The country table's rows in report order: every country with contacts, in
+// the order of the country file, then the unknown country "???" when worked.
+std::vector<CountryRow> CountryRows(const RunState& rs);
 
 // Section 10: contacts by country, in the order of the country file; countries
 // without contacts are left out.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "test_util.h"
 
@@ -101,13 +102,27 @@ TEST(BreakdownTables, ContinentAndCountrySummaries) {
   RunState& rs = *t.rs;
   rs.ctydatfound = 1;
   rs.totalnetq = 4;
-  const char* countries[] = {"1A", "K", "DL", "???"};
-  const std::uint32_t counts[] = {0, 2, 1, 1};
+  // Four records: 1A, then K and W of one country, then DL; a country stands
+  // for itself by the record of its first entry, and takes its row when first
+  // worked (here DL before K, and the unknown country, 0, first).
+  struct Record {
+    const char* main_prefix;
+    std::int32_t first;
+  };
+  const Record records[] = {{"1A", 1}, {"K", 2}, {"K", 2}, {"DL", 4}};
   for (std::size_t i = 0; i < 4; ++i) {
-    static_cast<void>(rs.Names[i + 1].assign(countries[i]));
-    rs.Nametotals[i + 1][5] = counts[i];
-    rs.Nametotals[i + 1][7] = counts[i];
-    rs.Nametotals[0][5] += counts[i];
+    static_cast<void>(rs.ctytable[i].ctyprefix.assign(records[i].main_prefix));
+    rs.ctytable[i].ctycountry = records[i].first;
+  }
+  rs.numberofctydatcalls = 4;
+  const std::pair<std::size_t, std::uint32_t> counts[] = {
+      {0, 1}, {4, 1}, {2, 2}};
+  for (const auto& [country, n] : counts) {
+    const auto row = static_cast<std::size_t>(++rs.countryrows);
+    rs.countryrow[country] = rs.countryrows;
+    rs.CountryTotals[row][5] = n;
+    rs.CountryTotals[row][7] = n;
+    rs.CountryTotals[0][5] += n;
   }
   rs.ContTotals[1] = BandRow{0, 0, 0, 0, 0, 2, 0, 2};
   rs.ContTotals[3] = BandRow{0, 0, 0, 0, 0, 1, 0, 1};

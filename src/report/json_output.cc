@@ -169,10 +169,8 @@ std::vector<std::size_t> Visited(const std::array<FixedText<N>, kSlots>& keys) {
 
 Json Countries(const RunState& rs) {
   Json rows = Json::array();
-  for (std::size_t s : Visited(rs.Names)) {
-    if (rs.Nametotals[s][kTotalSlot] == 0) continue;
-    rows.push_back(KeyRow(rs.Names[s].view(), rs.Nametotals[s]));
-  }
+  for (const CountryRow& row : CountryRows(rs))
+    rows.push_back(KeyRow(row.label, *row.counts));
   return rows;
 }
 

@@ -144,11 +144,13 @@ TEST(JsonOutput, AStoppedRunSaysWhyAndWhere) {
   EXPECT_TRUE(StatsJson(*t.rs)["stopped"].is_null());
   EXPECT_EQ(Flow::kStopRun,
             FeedQso(*t.rs, "QSO: 14005 CW 2023-11-25 2400 N0XX 599 05\n"));
-  t.rs->stoppedearly = true;
   const Json j = StatsJson(*t.rs);
   ASSERT_TRUE(j["stopped"].is_object());
   EXPECT_EQ("QSO: 14005 CW 2023-11-25 2400 N0XX 599 05", j["stopped"]["line"]);
-  EXPECT_TRUE(j["stopped"]["message"].is_string());
+  EXPECT_EQ(
+      "Probable Cabrillo File format error ...\nA QSO TIME before 2400 was "
+      "expected in position 26 of the following QSO: record.",
+      j["stopped"]["message"]);
   // What was read before the stop is counted, in the contest's window.
   EXPECT_EQ(1, j["totals"]["net"]);
   EXPECT_EQ(48u, j["hours"].size());

@@ -7,11 +7,6 @@ namespace {
 
 constexpr auto kDay = static_cast<std::int32_t>(kMinutesPerDay);
 
-// The text the companions give for a stop until the run keeps the message it
-// printed: the console has the message itself.
-constexpr const char* kStopWithoutMessage =
-    "The log's content stopped the run at this line; the console shows why.";
-
 // The lowest slot with a good contact: the first good contact's, since the
 // slot search never goes back. 0 when there is none.
 std::int32_t FirstBusySlot(const RunState& rs) {
@@ -31,10 +26,14 @@ std::int32_t FirstBusyMinute(const RunState& rs) {
   return -1;
 }
 
-std::string_view WithoutLineEnd(std::string_view line) {
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-    line.remove_suffix(1);
-  return line;
+// The stop's message as the console shows it, without the line ends before
+// and after it.
+std::string_view WithoutOuterLineEnds(std::string_view text) {
+  while (!text.empty() && text.front() == '\n')
+    text.remove_prefix(1);
+  while (!text.empty() && text.back() == '\n')
+    text.remove_suffix(1);
+  return text;
 }
 
 }  // namespace
@@ -115,9 +114,9 @@ std::optional<std::int32_t> BestWindowFirstMinute(const RunState& rs,
 }
 
 std::optional<RunStop> RunStopOf(const RunState& rs) {
-  if (!rs.stoppedearly) return std::nullopt;
-  return RunStop{kStopWithoutMessage,
-                 std::string(WithoutLineEnd(rs.cabrecord.view()))};
+  if (rs.stopkind == StopKind::kNone) return std::nullopt;
+  return RunStop{std::string(WithoutOuterLineEnds(rs.stopmessage.view())),
+                 std::string(rs.stopline.view())};
 }
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "core/run_stop.h"
 #include "report/rate_analysis.h"
 #include "test_util.h"
 
@@ -151,15 +152,32 @@ TEST(RunFigures, TheBestWindowsFirstMinuteIsTheOneTheReportNames) {
   EXPECT_FALSE(BestWindowFirstMinute(*empty.rs, 60).has_value());
 }
 
-TEST(RunFigures, TheStopNamesTheLineWithoutItsLineEnd) {
+// The stop as the companions tell it: the message the console showed, without
+// the line ends around it, and the line without its line end.
+TEST(RunFigures, TheStopGivesItsMessageAndItsLine) {
   TestRun t;
   EXPECT_FALSE(RunStopOf(*t.rs).has_value());
-  testing::SetLine(*t.rs, "QSO: 14005 CW 2023-11-25 2400 N0XX\r\n");
-  t.rs->stoppedearly = true;
+  testing::SetLine(*t.rs, "QSO: 14005 CW 2023-11-25 2400 N0XX\n");
+  static_cast<void>(
+      StopRun(*t.rs, StopKind::kAtLineShown,
+              "\nProbable Cabrillo File format error ...\n%s",
+              "A QSO TIME before 2400 was expected in position 26 "
+              "of the following QSO: record.\n"));
   const std::optional<RunStop> stop = RunStopOf(*t.rs);
   ASSERT_TRUE(stop.has_value());
   EXPECT_EQ("QSO: 14005 CW 2023-11-25 2400 N0XX", stop->line);
-  EXPECT_FALSE(stop->message.empty());
+  EXPECT_EQ(
+      "Probable Cabrillo File format error ...\nA QSO TIME before 2400 was "
+      "expected in position 26 of the following QSO: record.",
+      stop->message);
+
+  TestRun whole;  // a stop that concerns no line
+  static_cast<void>(StopRun(*whole.rs, StopKind::kWholeLog,
+                            "\nNo QSO: record was found in %s.\n", "log"));
+  const std::optional<RunStop> none = RunStopOf(*whole.rs);
+  ASSERT_TRUE(none.has_value());
+  EXPECT_EQ("No QSO: record was found in log.", none->message);
+  EXPECT_EQ("", none->line);
 }
 
 }  // namespace

@@ -234,7 +234,6 @@ TEST(SvgChart, AStoppedRunSaysSoAndHeaderBytesStayWellFormed) {
   Feed(*t.rs, "QSO: 14005 CW 2023-11-25 0000 N0XX 599 05 K1AA 599 05\n");
   static_cast<void>(
       FeedQso(*t.rs, "QSO: 14005 CW 2023-11-25 2400 N0XX 599 05 <&>\n"));
-  t.rs->stoppedearly = true;
   const std::string svg = Chart(*t.rs);
   XMLDocument doc;
   ASSERT_EQ(tinyxml2::XML_SUCCESS, doc.Parse(svg.c_str())) << svg;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/run_stop.h"
 #include "stats/time_tallies.h"
 
 namespace quorvel {
@@ -29,7 +30,7 @@ void SetupDupesheet(RunState& rs) {
                static_cast<int>(rs.maxqsos - 1000 * (rs.maxqsos / 1000)));
 }
 
-void UpdateDupesheet(RunState& rs) {
+Flow UpdateDupesheet(RunState& rs) {
   rs.notadupe = 1;
   const auto band = static_cast<std::size_t>(rs.band);
   const std::uint8_t bit = modebit[static_cast<std::size_t>(rs.mode)];
@@ -46,14 +47,20 @@ void UpdateDupesheet(RunState& rs) {
       rs.totaldupes += 1;
       rs.totalgrossq += 1;
       rs.notadupe = 0;
-      return;
+      return Flow::kNextLine;
     }
     rec.modeband[band] |= bit;
     CountGood(rs);
     CountLength(rs);
-    return;
+    return Flow::kNextLine;
   }
 
+  // A new call needs a record of its own: without one the run stops here,
+  // before the contact is counted anywhere.
+  if (!(rs.totaldscalls < rs.maxqsos)) {
+    return StopRun(rs, StopKind::kAtLine,
+                   "\nSorry, QSO capacity for this PC has been exceeded.\n");
+  }
   CountGood(rs);
   rs.totaldscalls += 1;
   CountLength(rs);
@@ -65,6 +72,7 @@ void UpdateDupesheet(RunState& rs) {
       [&rs](std::int32_t r) {
         return rs.dupesheet[static_cast<std::size_t>(r)].callworked.view();
       });
+  return Flow::kNextLine;
 }
 
 }  // namespace quorvel

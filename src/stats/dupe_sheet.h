@@ -4,7 +4,8 @@
 //
 // Its capacity is a fixed budget: records of 19 bytes in blocks of 3447,
 // within 512 KiB, make 8 blocks and 27576 distinct calls. Once they are all
-// stored the next QSO: line is refused, so a new call always finds a record.
+// stored, dupes and repeats of stored calls are still entered; a contact whose
+// call would be a new record stops the run.
 #ifndef QUORVEL_STATS_DUPE_SHEET_H_
 #define QUORVEL_STATS_DUPE_SHEET_H_
 
@@ -17,8 +18,9 @@ void SetupDupesheet(RunState& rs);
 
 // Enters the current contact in the dupe sheet under the contest's dupe rule,
 // sets notadupe and counts it; a good contact is also filed in the time
-// tallies.
-void UpdateDupesheet(RunState& rs);
+// tallies. A new call with no record left stops the run (kStopRun) with the
+// capacity message, the contact counted nowhere.
+Flow UpdateDupesheet(RunState& rs);
 
 }  // namespace quorvel
 

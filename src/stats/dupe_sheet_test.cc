@@ -30,7 +30,7 @@ std::vector<int> Enter(RunState& rs, int multiband, int multimode,
     rs.band = q.band;
     rs.mode = q.mode;
     rs.thistxtimeint = 720;
-    UpdateDupesheet(rs);
+    EXPECT_EQ(Flow::kNextLine, UpdateDupesheet(rs));
     good.push_back(rs.notadupe);
   }
   return good;
@@ -42,6 +42,31 @@ TEST(DupeSheet, CapacityMessage) {
   EXPECT_EQ(27576u, t.rs->maxqsos);
   EXPECT_EQ("\nThis PC has capacity for 27,576 unique callsigns.\n",
             t.console());
+}
+
+// A full sheet still takes dupes and repeats of its calls; only a call that
+// needs a record of its own stops the run, and that contact is counted nowhere.
+TEST(DupeSheet, FullSheetStopsOnlyAtANewCall) {
+  TestRun t;
+  t.rs->maxqsos = 2;
+  EXPECT_EQ((std::vector<int>{1, 1, 0, 1}), Enter(*t.rs, 1, 0,
+                                                  {{"K1ABC", 4, 1},
+                                                   {"DL1ABC", 4, 1},
+                                                   {"K1ABC", 4, 1},
+                                                   {"K1ABC", 3, 1}}));
+  EXPECT_EQ(2u, t.rs->totaldscalls);
+  EXPECT_EQ(4u, t.rs->totalgrossq);
+  EXPECT_EQ(3u, t.rs->totalnetq);
+
+  static_cast<void>(t.rs->rxcall.assign("JA1ABC"));
+  t.rs->band = 4;
+  EXPECT_EQ(Flow::kStopRun, UpdateDupesheet(*t.rs));
+  EXPECT_EQ("\nSorry, QSO capacity for this PC has been exceeded.\n",
+            t.console());
+  EXPECT_EQ(2u, t.rs->totaldscalls);
+  EXPECT_EQ(4u, t.rs->totalgrossq);
+  EXPECT_EQ(3u, t.rs->totalnetq);
+  EXPECT_EQ(3u, t.rs->lettercount[5] + t.rs->lettercount[6]);
 }
 
 TEST(DupeSheet, DupeRulesByBandAndMode) {
@@ -149,7 +174,7 @@ TEST(DupeSheet, IndexedLookupEqualsALinearScan) {
     t.rs->band = 1 + static_cast<int>(i % 6);
     t.rs->mode = 1;
     t.rs->thistxtimeint = 720;
-    UpdateDupesheet(*t.rs);
+    ASSERT_EQ(Flow::kNextLine, UpdateDupesheet(*t.rs));
     if (linear == 0) {
       ASSERT_EQ(before + 1, t.rs->totaldscalls) << call;
       ASSERT_EQ(call, t.rs->dupesheet[t.rs->totaldscalls].callworked.view());

@@ -68,9 +68,12 @@ TEST(KeyedTallies, AFullTableOrAnOverlongKeyCountsNowhere) {
   EXPECT_EQ(2u, t.rs->Multtotals[kMultSlots - 1][7]);
 
   TestRun fresh;
-  CountOn(*fresh.rs, 4, "ABCDEFGHIJ");  // 10 characters: wider than a key
+  const std::string widest(kMultKeyCap, 'K');
+  CountOn(*fresh.rs, 4, (widest + "X").c_str());  // wider than a key
   EXPECT_TRUE(fresh.rs->Multprefixes[1].empty());
   EXPECT_EQ(BandRow{}, fresh.rs->Multtotals[1]);
+  CountOn(*fresh.rs, 4, widest.c_str());  // a country's widest main prefix
+  EXPECT_EQ(widest, fresh.rs->Multprefixes[1].view());
 }
 
 // Feeds the same keys to the indexed table and to a scanned copy; every slot
