@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/run_state.h"
-#include "driver/banner.h"
 #include "country/country_file.h"
+#include "driver/banner.h"
 #include "driver/companions.h"
 #include "report/compare_chart.h"
 #include "report/compare_json.h"
