@@ -59,25 +59,6 @@ struct Side {
   std::map<std::string, std::string> totals;  // by label
 };
 
-// The totals' labels, each a row of the table.
-const char* const kTotalLabels[] = {"Gross QSOs",
-                                    "Dupes",
-                                    "Net QSOs",
-                                    "on 160 m",
-                                    "on 80 m",
-                                    "on 40 m",
-                                    "on 20 m",
-                                    "on 15 m",
-                                    "on 10 m",
-                                    "Unique callsigns",
-                                    "Best 60 minute rate",
-                                    "Best 30 minute rate",
-                                    "Best 10 minute rate",
-                                    "Band changes",
-                                    "2nd radio QSOs",
-                                    "Operating time (h:mm)",
-                                    "Operating periods"};
-
 // Reads both sides of a comparison's text.
 std::pair<Side, Side> ReadComparison(const std::string& text) {
   const std::vector<std::string> lines = Lines(text);
