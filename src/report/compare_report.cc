@@ -41,10 +41,18 @@ Cell Lead(long long n) {
 // Hours and minutes, h:mm.
 std::string HoursMinutes(long long minutes) {
   char buf[32];
-  const long long m = minutes < 0 ? -minutes : minutes;
-  std::snprintf(buf, sizeof buf, "%s%lld:%02lld", minutes < 0 ? "-" : "",
-                m / 60, m % 60);
+  std::snprintf(buf, sizeof buf, "%lld:%02lld", minutes / 60, minutes % 60);
   return buf;
+}
+
+// A lead of operating time: +h:mm or -h:mm; no lead is 0.
+Cell TimeLead(long long minutes) {
+  if (minutes == 0) return {"0", true};
+  const long long m = minutes < 0 ? -minutes : minutes;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%c%lld:%02lld", minutes < 0 ? '-' : '+',
+                m / 60, m % 60);
+  return {buf, true};
 }
 
 // A row of the totals: the label, each run's value, the lead; a value its
@@ -180,10 +188,9 @@ void WriteTotals(const RunState& log, const RunState& other, std::FILE* out) {
   const OperatingTime log_on = OperatingTimeOf(log, BreakMinutesOf(log));
   const OperatingTime other_on = OperatingTimeOf(other, BreakMinutesOf(other));
   const long long more = log_on.minutes_on - other_on.minutes_on;
-  WriteTotalsRow(
-      out, "Operating time (h:mm)", {HoursMinutes(log_on.minutes_on), true},
-      {HoursMinutes(other_on.minutes_on), true},
-      {more == 0 ? "0" : (more > 0 ? "+" : "") + HoursMinutes(more), true});
+  WriteTotalsRow(out, "Operating time (h:mm)",
+                 {HoursMinutes(log_on.minutes_on), true},
+                 {HoursMinutes(other_on.minutes_on), true}, TimeLead(more));
   WriteCountRow(out, "Operating periods",
                 static_cast<long long>(log_on.periods.size()),
                 static_cast<long long>(other_on.periods.size()));
