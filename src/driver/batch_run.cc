@@ -34,9 +34,9 @@ constexpr const char* kCountryFiles[] = {"CTY.DAT", "cty.dat"};
 
 constexpr const char* kSummaryName = "summary.csv";
 
-// The run's console text is read back for the message of a run that printed
-// it without a record of it; a text this long is no message any more.
-constexpr std::size_t kConsoleReadCap = 1 << 20;
+// The end of a run's console text is read back for the message of a run that
+// printed it without a record of it; the message is its last line.
+constexpr std::size_t kConsoleTail = 1 << 16;
 
 bool IsSeparator(char c) {
 #ifdef _WIN32
@@ -155,16 +155,18 @@ std::vector<Entry> Entries(const BatchRequest& request, const Guard& guard) {
   return entries;
 }
 
-// Everything written to `file` from its start, up to the cap.
-std::string ReadBack(std::FILE* file) {
+// The end of what was written to `file`: its last kConsoleTail bytes at
+// least.
+std::string ReadTail(std::FILE* file) {
   std::fflush(file);
   std::rewind(file);
   std::string text;
   char buf[4096];
   std::size_t n;
-  while (text.size() < kConsoleReadCap &&
-         (n = std::fread(buf, 1, sizeof buf, file)) > 0) {
+  while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) {
     text.append(buf, n);
+    if (text.size() > 2 * kConsoleTail)
+      text.erase(0, text.size() - kConsoleTail);
   }
   return text;
 }
@@ -200,7 +202,9 @@ Outcome RunOne(const BatchRequest& request, const Entry& e) {
   char* argv[] = {program.data(), log.data(), report.data(), nullptr};
   o.status = static_cast<int>(RunProgram(*rs, 3, argv));
 
-  const std::string text = ReadBack(console);
+  const std::optional<RunStop> stop = RunStopOf(*rs);
+  const std::string tail =
+      o.status != 0 && !stop ? ReadTail(console) : std::string();
   const bool console_written =
       std::ferror(console) == 0 && std::fclose(console) == 0;
   rs->console = nullptr;
@@ -208,8 +212,7 @@ Outcome RunOne(const BatchRequest& request, const Entry& e) {
     o.status = static_cast<int>(ExitStatus::kFileError);
     o.message = "Error: Can't write " + e.console + ".";
   } else if (o.status != 0) {
-    const std::optional<RunStop> stop = RunStopOf(*rs);
-    o.message = stop ? OneLine(stop->message) : LastMessageLine(text);
+    o.message = stop ? OneLine(stop->message) : LastMessageLine(tail);
   }
   o.net = rs->totalnetq;
   o.row = SummaryCsvRow(*rs, e.log, o.status, o.message);
