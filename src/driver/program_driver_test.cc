@@ -183,6 +183,105 @@ TEST(ProgramDriver, ConsoleDialogueAsksAgainForTheSameFile) {
   EXPECT_FALSE(fs::exists(dir.path() / "CTY.DAT"));
 }
 
+// `name` in the working directory, written as long as a file name can be.
+std::string Longest(const std::string& name) {
+  std::string path = name;
+  while (path.size() + 2 <= static_cast<std::size_t>(kFileNameCap))
+    path.insert(0, "./");
+  if (path.size() < static_cast<std::size_t>(kFileNameCap))
+    path.insert(1, "/");  // .//
+  return path;
+}
+
+// Both names are typed unless exactly two are given; a typed name ends at its
+// LF (a CR before it dropped) or at the end of the input, and one longer than a
+// file name can be is not opened.
+TEST(ProgramDriver, ConsoleDialogueReadsBothNamesUnlessTwoAreGiven) {
+  TempDir dir;
+  const std::string log =
+      "CONTEST: CQ-WW-CW\nCATEGORY-OPERATOR: SINGLE-OP\n"
+      "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 14\n";
+  WriteFile(dir.path() / "log", log);
+  WriteFile(dir.path() / "other", log);
+  ASSERT_EQ(static_cast<std::size_t>(kFileNameCap), Longest("log").size());
+  ASSERT_EQ(static_cast<std::size_t>(kFileNameCap), Longest("report").size());
+  const std::string ask_log = "Enter the Filename of your Cabrillo File: ";
+  const std::string ask_report =
+      "\nEnter the Filename to use for your Report File: ";
+  const std::string capacity =
+      "\nThis PC has capacity for 27,576 unique callsigns.\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string console;  // after the banner: all of it, or its start on 0
+    const char* report;   // the file made, or nullptr for none
+  };
+  const Case cases[] = {
+      {"one name is no command line",
+       {"log"},
+       "other\nrep\r\n",
+       0,
+       ask_log + "The input Cabrillo filename is: other.\n" + ask_report +
+           capacity,
+       "rep"},
+      {"nor are three",
+       {"log", "rep", "x"},
+       "other\nrep2\n",
+       0,
+       ask_log + "The input Cabrillo filename is: other.\n" + ask_report +
+           capacity,
+       "rep2"},
+      {"the input ends after the log's name",
+       {},
+       "log",
+       1,
+       ask_log + "The input Cabrillo filename is: log.\n" + ask_report +
+           "\nError: Can't open .\n",
+       nullptr},
+      {"a line end alone",
+       {},
+       "\r\n",
+       1,
+       ask_log + "\nError: Can't find .\n",
+       nullptr},
+      // The kept beginning of a name one too long names a file that exists,
+      // or one that would be made: neither is opened.
+      {"a log's name too long",
+       {},
+       Longest("log") + "X\nlog\nrep\n",
+       1,
+       ask_log + "\nError: Can't find " + Longest("log") + ".\n",
+       nullptr},
+      {"a report's name too long",
+       {},
+       "log\n" + Longest("rep") + "X\nrep\n",
+       1,
+       ask_log + "The input Cabrillo filename is: log.\n" + ask_report +
+           "\nError: Can't open " + Longest("rep") + ".\n",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = RunQuorvel(dir.path(), c.args, c.input);
+    EXPECT_EQ(c.status, r.status);
+    if (c.status == 0) {
+      EXPECT_EQ(0u, r.console.find(kBanner + c.console));
+    } else {
+      EXPECT_EQ(kBanner + c.console, r.console);
+    }
+    for (const char* made : {"rep", "rep2"}) {
+      EXPECT_EQ(c.report != nullptr && std::string(made) == c.report,
+                fs::exists(dir.path() / made))
+          << made;
+    }
+    EXPECT_EQ(log, ReadFile(dir.path() / "log"));
+    fs::remove(dir.path() / "rep");
+    fs::remove(dir.path() / "rep2");
+  }
+}
+
 TEST(ProgramDriver, FilesThatCannotBeOpenedOrWritten) {
   TempDir dir;
   WriteFile(dir.path() / "log", "CONTEST: CQ-WW-CW\nEND-OF-LOG:\n");
@@ -205,6 +304,10 @@ TEST(ProgramDriver, FilesThatCannotBeOpenedOrWritten) {
       {{std::string(kFileNameCap + 1, 'L'), "report"},
        "",
        "\nError: Can't find " + std::string(kFileNameCap, 'L') + ".\n"},
+      {{"log", Longest("report") + "X"},
+       "",
+       "The input Cabrillo filename is: log.\n\nError: Can't open " +
+           Longest("report") + ".\n"},
   };
   for (const Case& c : cases) {
     const auto r = RunQuorvel(dir.path(), c.args, c.input);
