@@ -44,30 +44,12 @@ sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 
 import gen_log  # noqa: E402
+from run_bench import build_release, note  # noqa: E402
 
 REAL_DATA = os.path.join(TOP, "..", "shared", "realdata")
 FEWEST_CALLS = 20
 MOST_CALLS = 3000
 SEED = 13
-
-
-def note(text):
-    print(text, file=sys.stderr, flush=True)
-
-
-def build_release(build_dir):
-    """Configures and builds the program; returns its path."""
-    note(f"building Release in {build_dir}")
-    for cmd in (["cmake", "-S", TOP, "-B", build_dir,
-                 "-DCMAKE_BUILD_TYPE=Release", "-DQUORVEL_TESTS=OFF"],
-                ["cmake", "--build", build_dir, "--target", "quorvel",
-                 "-j6"]):
-        r = subprocess.run(cmd, stdout=subprocess.PIPE,
-                           stderr=subprocess.STDOUT, text=True)
-        if r.returncode != 0:
-            sys.stderr.write(r.stdout)
-            sys.exit(f"build failed: {' '.join(cmd)}")
-    return os.path.join(build_dir, "quorvel")
 
 
 def plan(per_contest):

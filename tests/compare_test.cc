@@ -29,22 +29,6 @@ namespace fs = std::filesystem;
 const fs::path kGoldenDir = fs::path(QUORVEL_DATA) / "golden";
 const fs::path kRealData = QUORVEL_REALDATA;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> Tokens(const std::string& line) {
-  std::vector<std::string> out;
-  std::istringstream in(line);
-  for (std::string t; in >> t;)
-    out.push_back(t);
-  return out;
-}
-
 std::size_t FindLine(const std::vector<std::string>& lines,
                      const std::string& start, std::size_t from = 0) {
   for (std::size_t i = from; i < lines.size(); ++i) {
@@ -61,7 +45,7 @@ struct Side {
 
 // Reads both sides of a comparison's text.
 std::pair<Side, Side> ReadComparison(const std::string& text) {
-  const std::vector<std::string> lines = Lines(text);
+  const std::vector<std::string> lines = SplitLines(text);
   std::pair<Side, Side> sides;
   const std::size_t hours = FindLine(lines, "Hour  160");
   for (std::size_t i = hours + 2; i < lines.size() && lines[i][0] != '-'; ++i) {

@@ -323,4 +323,17 @@ void WriteVersion(std::FILE* out) {
   std::fprintf(out, "quorvel %s\n", version);
 }
 
+bool WriteAnswer(CommandAction action, std::FILE* out, std::FILE* errors) {
+  if (action == CommandAction::kHelp) {
+    WriteUsage(out);
+  } else {
+    WriteVersion(out);
+  }
+  if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+    std::fprintf(errors, "quorvel: can't write to standard output\n");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace quorvel

@@ -102,6 +102,12 @@ void WriteUsage(std::FILE* out);
 // The version line of --version.
 void WriteVersion(std::FILE* out);
 
+// Answers --help (the usage text) or --version (the version line) on out and
+// flushes it. False when out did not take the whole answer (a full disk, a
+// closed pipe): the failure is then told on errors, and the answer counts as
+// not given.
+bool WriteAnswer(CommandAction action, std::FILE* out, std::FILE* errors);
+
 }  // namespace quorvel
 
 #endif  // QUORVEL_DRIVER_COMMAND_LINE_H_

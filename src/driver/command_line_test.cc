@@ -372,6 +372,35 @@ TEST(CommandLine, VersionLineNamesTheProgramAndItsVersion) {
   std::fclose(out);
 }
 
+// An answer the output does not take is a failure, told on the error stream;
+// one it takes is the text of --help or --version as written above.
+TEST(CommandLine, AnswerToAFullOutputIsAFailure) {
+  struct Case {
+    CommandAction action;
+    const char* out;  // where the answer goes
+    bool written;
+  };
+  const Case cases[] = {
+      {CommandAction::kHelp, "/dev/full", false},
+      {CommandAction::kVersion, "/dev/full", false},
+      {CommandAction::kVersion, nullptr, true},  // a temporary file
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out == nullptr ? "tmpfile" : c.out);
+    std::FILE* out = c.out == nullptr ? std::tmpfile() : std::fopen(c.out, "w");
+    ASSERT_NE(nullptr, out);
+    std::FILE* errors = std::tmpfile();
+    EXPECT_EQ(c.written, WriteAnswer(c.action, out, errors));
+    EXPECT_EQ(c.written ? "" : "quorvel: can't write to standard output\n",
+              Contents(errors));
+    if (c.written) {
+      EXPECT_EQ(std::string("quorvel ") + version + "\n", Contents(out));
+    }
+    std::fclose(errors);
+    std::fclose(out);
+  }
+}
+
 // The whole program: after "--", a log whose name begins with two dashes is
 // read, and the report gets the second name.
 TEST(CommandLine, ProgramReadsALogNamedLikeAnOptionAfterTheEnd) {

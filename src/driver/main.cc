@@ -15,11 +15,10 @@ int main(int argc, char** argv) {
     case quorvel::CommandAction::kUsageError:
       return static_cast<int>(quorvel::ExitStatus::kUsageError);
     case quorvel::CommandAction::kHelp:
-      quorvel::WriteUsage(stdout);
-      return static_cast<int>(quorvel::ExitStatus::kAnswered);
     case quorvel::CommandAction::kVersion:
-      quorvel::WriteVersion(stdout);
-      return static_cast<int>(quorvel::ExitStatus::kAnswered);
+      return static_cast<int>(quorvel::WriteAnswer(cl.action, stdout, stderr)
+                                  ? quorvel::ExitStatus::kAnswered
+                                  : quorvel::ExitStatus::kFileError);
     case quorvel::CommandAction::kRun:
       break;
   }

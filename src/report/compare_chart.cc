@@ -24,33 +24,6 @@ constexpr double kBarsBottom = 490;
 constexpr double kLegendY = 530;
 constexpr double kHourLabelRoom = 24;  // the least room between hour labels
 
-constexpr const char* kInk = "#000000";
-constexpr const char* kGrid = "#D9D9D9";
-constexpr const char* kMuted = "#595959";
-
-// An axis from 0 to `top` in `step`s: a step of 1, 2 or 5 times a power of
-// ten, the least that covers `max` in at most five steps.
-struct Scale {
-  std::uint64_t step;
-  std::uint64_t top;
-};
-
-Scale NiceScale(std::uint64_t max) {
-  for (std::uint64_t p = 1;; p *= 10) {
-    for (std::uint64_t m : {1u, 2u, 5u}) {
-      const std::uint64_t step = m * p;
-      if (step * 5 >= max) {
-        return {step, std::max(step, (max + step - 1) / step * step)};
-      }
-    }
-  }
-}
-
-std::string CallOf(const RunState& rs) {
-  return rs.callsign.empty() ? "(no call sign)"
-                             : std::string(rs.callsign.view());
-}
-
 // Everything the picture shows, worked out once.
 struct Picture {
   std::vector<HourPair> hours;

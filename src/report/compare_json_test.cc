@@ -10,18 +10,11 @@
 namespace quorvel {
 namespace {
 
+using testing::FeedGoodQso;
 using testing::FeedQso;
 using testing::SetContest;
+using testing::SetContestWindow;
 using testing::TestRun;
-
-void Feed(RunState& rs, const std::string& line) {
-  ASSERT_EQ(Flow::kNextLine, FeedQso(rs, line)) << line;
-}
-
-void EndOfLog(RunState& rs) {
-  rs.hourstart = ProfileOf(rs.contest).hourstart;
-  rs.hourend = ProfileOf(rs.contest).hourend;
-}
 
 // The keys are the contract: each side is its single run's object, and the
 // calls come in three groups with every call listed.
@@ -30,12 +23,15 @@ TEST(CompareJson, SidesAreTheRunsStatisticsAndCallsComeInThreeGroups) {
   TestRun other;
   SetContest(*log.rs, "CQ-WPX-CW");
   SetContest(*other.rs, "CQ-WPX-CW");
-  Feed(*log.rs, "QSO: 14025 CW 2023-05-27 0000 N5XJ 599 1 DL1ABC 599 1\n");
-  Feed(*log.rs, "QSO:  7025 CW 2023-05-27 0001 N5XJ 599 2 K1AA 599 2\n");
-  Feed(*other.rs, "QSO: 14025 CW 2023-05-27 0005 K4ZZ 599 1 K1AA 599 1\n");
-  Feed(*other.rs, "QSO: 14025 CW 2023-05-27 0006 K4ZZ 599 2 JA1XYZ 599 2\n");
-  EndOfLog(*log.rs);
-  EndOfLog(*other.rs);
+  FeedGoodQso(*log.rs,
+              "QSO: 14025 CW 2023-05-27 0000 N5XJ 599 1 DL1ABC 599 1\n");
+  FeedGoodQso(*log.rs, "QSO:  7025 CW 2023-05-27 0001 N5XJ 599 2 K1AA 599 2\n");
+  FeedGoodQso(*other.rs,
+              "QSO: 14025 CW 2023-05-27 0005 K4ZZ 599 1 K1AA 599 1\n");
+  FeedGoodQso(*other.rs,
+              "QSO: 14025 CW 2023-05-27 0006 K4ZZ 599 2 JA1XYZ 599 2\n");
+  SetContestWindow(*log.rs);
+  SetContestWindow(*other.rs);
 
   const Json j = CompareJson(*log.rs, *other.rs);
   std::vector<std::string> keys;

@@ -12,12 +12,8 @@ namespace {
 
 using testing::Contents;
 using testing::SetContest;
+using testing::SetContestWindow;
 using testing::TestRun;
-
-void EndOfLog(RunState& rs) {
-  rs.hourstart = ProfileOf(rs.contest).hourstart;
-  rs.hourend = ProfileOf(rs.contest).hourend;
-}
 
 std::string Comparison(const RunState& log, const RunState& other) {
   std::FILE* out = std::tmpfile();
@@ -46,8 +42,8 @@ TEST(CompareReport, ListsShowTwoHundredCallsAndCountTheRest) {
     ASSERT_TRUE(
         log.rs->dupesheet[log.rs->totaldscalls].callworked.assign(call));
   }
-  EndOfLog(*log.rs);
-  EndOfLog(*other.rs);
+  SetContestWindow(*log.rs);
+  SetContestWindow(*other.rs);
   const std::string text = Comparison(*log.rs, *other.rs);
 
   EXPECT_NE(std::string::npos,
@@ -76,8 +72,8 @@ TEST(CompareReport, FigureTheReportLacksShowsAsADash) {
   SetContest(*other.rs, "CQ-WPX-CW");
   log.rs->singleop = 1;
   log.rs->bandchanges = 12;
-  EndOfLog(*log.rs);
-  EndOfLog(*other.rs);
+  SetContestWindow(*log.rs);
+  SetContestWindow(*other.rs);
   const std::string text = Comparison(*log.rs, *other.rs);
   EXPECT_NE(std::string::npos,
             text.find("\nBand changes                                12       "

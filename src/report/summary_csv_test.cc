@@ -10,19 +10,12 @@
 namespace quorvel {
 namespace {
 
+using testing::FeedGoodQso;
 using testing::FeedQso;
 using testing::ReadCsv;
 using testing::SetContest;
+using testing::SetContestWindow;
 using testing::TestRun;
-
-void Feed(RunState& rs, const std::string& line) {
-  ASSERT_EQ(Flow::kNextLine, FeedQso(rs, line)) << line;
-}
-
-void EndOfLog(RunState& rs) {
-  rs.hourstart = ProfileOf(rs.contest).hourstart;
-  rs.hourend = ProfileOf(rs.contest).hourend;
-}
 
 TEST(SummaryCsv, FieldsAreQuotedOnlyWhereTheyMustBeAndAreUtf8) {
   struct Case {
@@ -68,12 +61,12 @@ TEST(SummaryCsv, RowHoldsTheHeaderValuesAndTheFigures) {
   ASSERT_TRUE(rs.callsign.assign("N5XJ"));
   ASSERT_TRUE(rs.category.assign("SINGLE-OP"));
   ASSERT_TRUE(rs.categoryTx.assign("ONE"));
-  Feed(rs, "QSO: 14025 CW 2023-05-27 0000 N5XJ 599 1 DL1ABC 599 1\n");
-  Feed(rs, "QSO: 14026 CW 2023-05-27 0001 N5XJ 599 2 K1AA 599 15\n");
-  Feed(rs, "QSO: 14026 CW 2023-05-27 0002 N5XJ 599 3 K1AA 599 15\n");
-  Feed(rs, "QSO:  7010 CW 2023-05-27 0100 N5XJ 599 4 K1AA 599 15\n");
-  Feed(rs, "QSO: 21025 CW 2023-05-27 0200 N5XJ 599 5 JA1XYZ 599 100\n");
-  EndOfLog(rs);
+  FeedGoodQso(rs, "QSO: 14025 CW 2023-05-27 0000 N5XJ 599 1 DL1ABC 599 1\n");
+  FeedGoodQso(rs, "QSO: 14026 CW 2023-05-27 0001 N5XJ 599 2 K1AA 599 15\n");
+  FeedGoodQso(rs, "QSO: 14026 CW 2023-05-27 0002 N5XJ 599 3 K1AA 599 15\n");
+  FeedGoodQso(rs, "QSO:  7010 CW 2023-05-27 0100 N5XJ 599 4 K1AA 599 15\n");
+  FeedGoodQso(rs, "QSO: 21025 CW 2023-05-27 0200 N5XJ 599 5 JA1XYZ 599 100\n");
+  SetContestWindow(rs);
 
   const std::string row = SummaryCsvRow(rs, "logs/a,b.log", 0, "");
   EXPECT_EQ(
@@ -101,7 +94,7 @@ TEST(SummaryCsv, RowOfALogWithNoContestAndNoContact) {
   TestRun t;
   RunState& rs = *t.rs;
   ASSERT_TRUE(rs.contestname.assign("WFD"));
-  EndOfLog(rs);
+  SetContestWindow(rs);
   EXPECT_EQ("w.log,,WFD,,,,0,,0,0,0,0,0,0000,0\r\n",
             SummaryCsvRow(rs, "w.log", 0, ""));
 }
