@@ -34,6 +34,17 @@ class FixedText {
     return n == text.size();
   }
 
+  // Appends the first bytes of `text` that fit; false when it had to cut.
+  [[nodiscard]] bool append(std::string_view text) {
+    const std::size_t room = N - size_;
+    const std::size_t n = text.size() < room ? text.size() : room;
+    for (std::size_t i = 0; i < n; ++i)
+      data_[size_ + i] = text[i];
+    size_ = static_cast<SizeType>(size_ + n);
+    data_[size_] = '\0';
+    return n == text.size();
+  }
+
   // Appends one byte; false (and nothing stored) when the text is full.
   [[nodiscard]] bool push_back(char c) {
     if (size_ >= N) return false;

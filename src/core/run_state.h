@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/block_reader.h"
 #include "core/contest_table.h"
 #include "core/fixed_text.h"
 #include "core/text_index.h"
@@ -150,6 +151,7 @@ struct RunState {
   FixedText<kFileNameCap> cabfilename{};  // name of the log
   FixedText<kFileNameCap> outfilename{};  // name of the report
   std::FILE* incabfile{};                 // the log, open for the run
+  BlockReader logblock{};                 // the log's bytes read ahead
   std::FILE* outfile{};                   // the report, open for the run
   std::FILE* console{};                   // standard output, or a test's file
   std::FILE* consolein{};                 // standard input, or a test's file
@@ -283,6 +285,7 @@ struct RunState {
   KeyIndex nameindex{};                          // Names' keys
 
   // ---- country/country_file ----
+  BlockReader ctyblock{};  // the country file's bytes while it is read
   std::array<countryprefix, kCtyRecords>
       ctytable{};  // entries in file order, set by loadCountryFile
   TextIndex<kCtyIndexSlots> ctyexact{};    // text after any "=" -> record

@@ -1,11 +1,14 @@
 #include "country/country_file.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "core/block_reader.h"
 #include "core/byte_order_mark.h"
 #include "core/char_class.h"
 #include "core/run_stop.h"
@@ -47,9 +50,8 @@ struct Entry {
 
 class CountryReader {
  public:
-  // `held`: the file's first bytes, read before it (see SkipUtf8ByteOrderMark).
-  CountryReader(RunState& rs, std::FILE* file, HeldBytes held)
-      : rs_(rs), file_(file), held_(held) {}
+  // Reads from the block reader's file, whose first block it holds already.
+  CountryReader(RunState& rs, std::FILE* file) : rs_(rs), file_(file) {}
 
   // Reads one country; false at the end of the file.
   bool ReadNextCountry();
@@ -58,13 +60,7 @@ class CountryReader {
   int entries_read() const { return entries_read_; }
 
  private:
-  int Get() {
-    if (next_held_ < held_.count) {
-      return static_cast<unsigned char>(
-          held_.bytes[static_cast<std::size_t>(next_held_++)]);
-    }
-    return std::getc(file_);
-  }
+  int Get() { return NextByte(rs_.ctyblock, file_); }
   static bool IsBlankOrLineEnd(int c) {
     return c == ' ' || c == '\r' || c == '\n';
   }
@@ -83,10 +79,25 @@ class CountryReader {
 
   RunState& rs_;
   std::FILE* file_;
-  HeldBytes held_;
-  int next_held_ = 0;
   int entries_read_ = 0;
 };
+
+// What a byte is to an entry being read.
+enum class EntryByte : std::uint8_t {
+  kText,  // a character of the entry
+  kSkip,  // a blank or a line end, skipped
+  kEnd,   // "," or ";": the entry's end
+  kTail,  // "(" or "[": the rest up to the entry's end is dropped
+};
+
+constexpr std::array<EntryByte, 256> MakeEntryBytes() {
+  std::array<EntryByte, 256> kinds{};
+  kinds[' '] = kinds['\r'] = kinds['\n'] = EntryByte::kSkip;
+  kinds[','] = kinds[';'] = EntryByte::kEnd;
+  kinds['('] = kinds['['] = EntryByte::kTail;
+  return kinds;
+}
+constexpr std::array<EntryByte, 256> kEntryBytes = MakeEntryBytes();
 
 // Reads up to and including the seventh colon; the first two non-blanks after
 // the third colon are the continent.
@@ -127,17 +138,31 @@ void CountryReader::EnterCountry(const Country& country) {
 
 // Reads an entry up to the comma or semicolon that ends it, or the end of the
 // file, and returns that character. A zone or other override tail is dropped
-// up to the entry's end.
+// up to the entry's end. Entries are nearly all of the file: they are taken
+// from the block in memory, a byte at a time only where a block ends.
 int CountryReader::ReadEntryRest(Entry& entry) {
+  BlockReader& in = rs_.ctyblock;
+  bool in_tail = false;
   for (;;) {
-    int c = SkipBlanksAndLineEnds();
-    if (c == '(' || c == '[') {
-      do {
-        c = Get();
-      } while (c != ',' && c != ';' && c != EOF);
+    if (in.pos == in.end && !FillBlock(in, file_)) return EOF;
+    const char* const begin = in.bytes.data() + in.pos;
+    const char* const end = in.bytes.data() + in.end;
+    for (const char* p = begin; p != end; ++p) {
+      switch (kEntryBytes[static_cast<unsigned char>(*p)]) {
+        case EntryByte::kText:
+          if (!in_tail) entry.Append(static_cast<unsigned char>(*p));
+          break;
+        case EntryByte::kSkip:
+          break;
+        case EntryByte::kEnd:
+          in.pos += static_cast<std::uint32_t>(p + 1 - begin);
+          return static_cast<unsigned char>(*p);
+        case EntryByte::kTail:
+          in_tail = true;
+          break;
+      }
     }
-    if (c == EOF || c == ',' || c == ';') return c;
-    entry.Append(c);
+    in.pos = in.end;
   }
 }
 
@@ -305,12 +330,17 @@ Flow loadCountryFile(RunState& rs) {
   rs.numberofctydatcalls = 0;
   rs.numberofctyprefixes = 0;
   rs.ctypfx = 0;
+  rs.ctyblock.Restart();
 
-  CountryReader reader(rs, file, SkipUtf8ByteOrderMark(file));
-  while (reader.ReadNextCountry()) {
+  CountryReader reader(rs, file);
+  // A directory opens, then fails its first read.
+  if (ProbeFirstRead(file)) {
+    SkipUtf8ByteOrderMark(rs.ctyblock, file);
+    while (reader.ReadNextCountry()) {
+    }
   }
   // A country table from part of the file would pass wrong countries off as
-  // right ones. A directory opens, then fails its first read.
+  // right ones.
   const bool unread = std::ferror(file) != 0;
   std::fclose(file);
   if (unread) {

@@ -214,6 +214,31 @@ TEST(CountryFile, EveryEntryNamesItsCountrysRow) {
   EXPECT_EQ(kCtyRecords, over.rs->ctytable[kCtyRecords - 1].ctycountry);
 }
 
+// The file is read in blocks; wherever the edge of one falls (in a header, a
+// main prefix, an entry, a dropped tail, between CR and LF), the same records
+// come out. A first country padded with blanks, which its list skips, moves
+// the edge over every byte of the next two.
+TEST(CountryFile, TheEdgeOfABlockChangesNothingThatIsRead) {
+  const std::string tricky = Header("Tricky", "NA", "T1") +
+                             "    T1A(4)[7],\r\n =T1ABC ,T 2(1) ," +
+                             "T3[9],T4" + std::string(1, '\0') + "X;\r\n" +
+                             Header("Next", " SA", "N1") + "N1;\n";
+  const std::string pad_head = Header("Padding", "EU", "PD") + "    PD";
+  const std::size_t before = kReadBlockBytes - pad_head.size() - 4;
+  for (std::size_t shift = 0; shift < tricky.size() + 4; ++shift) {
+    SCOPED_TRACE(shift);
+    TestRun t;
+    Load(t, pad_head + std::string(before - shift, ' ') + ";\n" + tricky);
+    ASSERT_EQ(7, t.rs->numberofctydatcalls);
+    const char* const expected[] = {"PD|PD|EU", "T1A|T1|NA", "=T1ABC|T1|NA",
+                                    "T2|T1|NA", "T3|T1|NA",  "T4|T1|NA",
+                                    "N1|N1|SA"};
+    for (int i = 0; i < 7; ++i)
+      EXPECT_EQ(expected[i], Record(*t.rs, i));
+    EXPECT_EQ("N1", t.rs->Names[3].view());
+  }
+}
+
 TEST(CountryFile, TableCapacity) {
   const auto file = [](int entries) {
     std::string text = Header("Many", "EU", "ZZ");
