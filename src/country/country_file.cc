@@ -232,20 +232,30 @@ bool IsWholeCall(std::string_view stored) {
 // Each text is filed under its first record in file order, which is the record
 // a scan of the passes would find. Whole calls ("=" first) are most of the
 // real file, and their stored texts match only a prefix that begins with "=":
-// they join the partial index when such a prefix first comes.
+// they join the partial index when such a prefix first comes, and the partial
+// index takes only the slots the other entries need until then. An entry
+// without "=" is the same text in both indexes, which share a key: it is
+// hashed once.
 void BuildIndexes(RunState& rs) {
   const auto exact = [&rs](std::int32_t r) { return ExactText(rs, r); };
   const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
-  const auto records = static_cast<std::size_t>(rs.numberofctydatcalls);
-  rs.ctyexact.Start(records);
-  rs.ctypartial.Start(records);
+  std::size_t prefixes = 0;
+  for (std::int32_t r = 1; r <= rs.numberofctydatcalls; ++r) {
+    if (!IsWholeCall(StoredText(rs, r))) ++prefixes;
+  }
+  rs.ctyexact.Start(static_cast<std::size_t>(rs.numberofctydatcalls));
+  rs.ctypartial.Start(prefixes, rs.ctyexact.key());
   rs.ctywholecallsfiled = false;
   for (std::int32_t r = 1; r <= rs.numberofctydatcalls; ++r) {
     if (rs.ctytable[static_cast<std::size_t>(r - 1)].overlong) continue;
-    rs.ctyexact.AddFirst(ExactText(rs, r), r, exact);
-    NoteLength(rs, StoredText(rs, r));
-    if (!IsWholeCall(StoredText(rs, r))) {
-      rs.ctypartial.AddFirst(StoredText(rs, r), r, stored);
+    const std::string_view text = StoredText(rs, r);
+    NoteLength(rs, text);
+    if (IsWholeCall(text)) {
+      rs.ctyexact.AddFirst(ExactText(rs, r), r, exact);
+    } else {
+      const std::uint64_t h = rs.ctyexact.Hash(text);
+      rs.ctyexact.AddFirst(text, h, r, exact);
+      rs.ctypartial.AddFirst(text, h, r, stored);
     }
   }
 }
@@ -303,12 +313,14 @@ std::string_view ExactText(const RunState& rs, std::int32_t r) {
 void FileWholeCalls(RunState& rs) {
   if (rs.ctywholecallsfiled) return;
   rs.ctywholecallsfiled = true;
+  // The index grows to take every entry: filed again from the first record,
+  // each text under its first record as before.
   const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
+  rs.ctypartial.Start(static_cast<std::size_t>(rs.numberofctydatcalls),
+                      rs.ctypartial.key());
   for (std::int32_t r = 1; r <= rs.numberofctydatcalls; ++r) {
     if (rs.ctytable[static_cast<std::size_t>(r - 1)].overlong) continue;
-    if (IsWholeCall(StoredText(rs, r))) {
-      rs.ctypartial.AddFirst(StoredText(rs, r), r, stored);
-    }
+    rs.ctypartial.AddFirst(StoredText(rs, r), r, stored);
   }
 }
 
