@@ -248,6 +248,8 @@ struct RunState {
   std::array<std::uint32_t, kLetterSlots>
       lettercount{};        // good contacts by length of the received call
   std::int32_t notadupe{};  // result of the latest check: 1 good, 0 dupe
+  std::int32_t dupeslot{};  // record of the latest contact's call; 0 when
+                            // that contact had none (the sheet was full)
 
   // ---- stats/time_tallies ----
   std::array<std::int32_t, kHourSlots + 1>
@@ -303,6 +305,9 @@ struct RunState {
   // ---- country/call_resolution ----
   FixedText<kCallCap> rxcallpfx{};  // prefix of rxcall, set by getRxCallPfx
   std::int32_t nlswitch{1};         // 1 until the first unknown-prefix note
+  std::array<std::int32_t, kMaxQsos + 1>
+      callcountry{};  // by dupe-sheet record: 1 + the record (from 1, 0 for
+                      // none) its call resolved to; 0 until resolved
   std::array<BandRow, kOtherContinent + 1>
       ContTotals{};  // rows 1 to 7 by continent, row 0: band totals
   std::array<std::int32_t, kCtyRecords + 1>

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "country/country_file.h"
+#include "stats/dupe_sheet.h"
 #include "test_util.h"
 
 namespace quorvel {
@@ -125,6 +126,51 @@ TEST(CallResolution, UnknownCallsGetOneNewlineThenANoteEach) {
       "\n\n--> ZS6ABC has an unknown country prefix.\n--> /ABC has an unknown "
       "country prefix.",
       t.report());
+}
+
+// A call of the dupe sheet resolves as its first contact resolved it, the
+// note of an unknown prefix written each time; the call of another record,
+// or of none, is looked up afresh.
+TEST(CallResolution, ACallWorkedAgainResolvesAsItDidAtFirst) {
+  TestRun t;
+  Load(t, kSmallFile);
+  testing::SetContest(*t.rs, "CQ-WW-CW");
+  t.rs->mode = 1;
+  struct Case {
+    const char* call;
+    int band;
+    const char* country;
+  };
+  const Case cases[] = {
+      {"KH6XY", 4, "KH6"}, {"W1ABC", 4, "KH6"}, {"ZS6ABC", 4, "???"},
+      {"KH6XY", 5, "KH6"}, {"W1ABC/4", 4, "K"}, {"ZS6ABC", 5, "???"},
+      {"W1ABC", 6, "KH6"}, {"W1ABC/4", 5, "K"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " on band " + std::to_string(c.band));
+    static_cast<void>(t.rs->rxcall.assign(c.call));
+    t.rs->band = c.band;
+    ASSERT_EQ(Flow::kNextLine, UpdateDupesheet(*t.rs));
+    ASSERT_EQ(1, t.rs->notadupe);
+    ResolveCallCountry(*t.rs);
+    EXPECT_EQ(c.country, CurrentCountry(*t.rs).ctyprefix.view());
+  }
+  EXPECT_EQ(4u, t.rs->totaldscalls);
+  EXPECT_EQ(
+      "\n\n--> ZS6ABC has an unknown country prefix.\n--> ZS6ABC has an "
+      "unknown country prefix.",
+      t.report());
+
+  // The record of the last contact holds another call: no answer is taken
+  // from it or left in it.
+  const std::int32_t kh6_slot = 1;
+  t.rs->dupeslot = kh6_slot;
+  static_cast<void>(t.rs->rxcall.assign("VE3ABC"));
+  ResolveCallCountry(*t.rs);
+  EXPECT_EQ("VE", CurrentCountry(*t.rs).ctyprefix.view());
+  static_cast<void>(t.rs->rxcall.assign("KH6XY"));
+  ResolveCallCountry(*t.rs);
+  EXPECT_EQ("KH6", CurrentCountry(*t.rs).ctyprefix.view());
 }
 
 TEST(CallResolution, CountriesAndContinentsAreCountedPerBand) {
