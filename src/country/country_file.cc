@@ -87,14 +87,14 @@ enum class EntryByte : std::uint8_t {
   kText,  // a character of the entry
   kSkip,  // a blank or a line end, skipped
   kEnd,   // "," or ";": the entry's end
-  kTail,  // "(" or "[": the rest up to the entry's end is dropped
+  kTail,  // "(", "[" or a zero byte: the rest up to the entry's end is dropped
 };
 
 constexpr std::array<EntryByte, 256> MakeEntryBytes() {
   std::array<EntryByte, 256> kinds{};
   kinds[' '] = kinds['\r'] = kinds['\n'] = EntryByte::kSkip;
   kinds[','] = kinds[';'] = EntryByte::kEnd;
-  kinds['('] = kinds['['] = EntryByte::kTail;
+  kinds['('] = kinds['['] = kinds['\0'] = EntryByte::kTail;
   return kinds;
 }
 constexpr std::array<EntryByte, 256> kEntryBytes = MakeEntryBytes();
@@ -138,29 +138,34 @@ void CountryReader::EnterCountry(const Country& country) {
 
 // Reads an entry up to the comma or semicolon that ends it, or the end of the
 // file, and returns that character. A zone or other override tail is dropped
-// up to the entry's end. Entries are nearly all of the file: they are taken
-// from the block in memory, a byte at a time only where a block ends.
+// up to the entry's end, as is all after a zero byte or past the text's
+// capacity. Entries are nearly all of the file: they are taken from the block
+// in memory, their text gathered apart and kept once the entry ends.
 int CountryReader::ReadEntryRest(Entry& entry) {
   BlockReader& in = rs_.ctyblock;
-  bool in_tail = false;
+  std::array<char, kCtyCallCap> text;
+  std::size_t size = entry.text.size();
+  entry.text.view().copy(text.data(), size);
+  bool taking = !entry.ended && !entry.overlong;
   for (;;) {
     if (in.pos == in.end && !FillBlock(in, file_)) return EOF;
     const char* const begin = in.bytes.data() + in.pos;
     const char* const end = in.bytes.data() + in.end;
     for (const char* p = begin; p != end; ++p) {
-      switch (kEntryBytes[static_cast<unsigned char>(*p)]) {
-        case EntryByte::kText:
-          if (!in_tail) entry.Append(static_cast<unsigned char>(*p));
-          break;
-        case EntryByte::kSkip:
-          break;
-        case EntryByte::kEnd:
-          in.pos += static_cast<std::uint32_t>(p + 1 - begin);
-          return static_cast<unsigned char>(*p);
-        case EntryByte::kTail:
-          in_tail = true;
-          break;
+      const EntryByte kind = kEntryBytes[static_cast<unsigned char>(*p)];
+      if (kind == EntryByte::kEnd) {
+        in.pos += static_cast<std::uint32_t>(p + 1 - begin);
+        static_cast<void>(entry.text.assign({text.data(), size}));
+        return static_cast<unsigned char>(*p);
       }
+      if (!taking || kind == EntryByte::kSkip) continue;
+      if (kind == EntryByte::kText && size < text.size()) {
+        text[size++] = *p;
+        continue;
+      }
+      // A tail, a zero byte, or a byte past the capacity: the text is whole.
+      if (kind == EntryByte::kText) entry.overlong = true;
+      taking = false;
     }
     in.pos = in.end;
   }

@@ -174,12 +174,29 @@ TEST(CountryFile, OddListsEndWithoutInventingEntries) {
 }
 
 TEST(CountryFile, AnEntryLongerThanTheRecordIsKeptAsMatchingNothing) {
-  TestRun t;
-  const std::string longer(kCtyCallCap + 3, 'X');
-  Load(t, Header("A", "EU", "1A") + "=" + longer + ",1A;\n");
-  EXPECT_EQ(2, t.rs->numberofctydatcalls);
-  EXPECT_TRUE(t.rs->ctytable[0].overlong);
-  EXPECT_FALSE(t.rs->ctytable[1].overlong);
+  struct Case {
+    std::string entry;
+    bool overlong;
+  };
+  const std::string fits(kCtyCallCap, 'X');
+  const Case cases[] = {
+      {fits, false},
+      {fits + "(5)[8]", false},
+      {std::string("=") + fits, true},
+      {fits + "Y(5)", true},
+      {fits + std::string(1, '\0') + "Y", false},
+      {std::string(kCtyCallCap + 3, 'X'), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    TestRun t;
+    Load(t, Header("A", "EU", "1A") + c.entry + ",1A;\n");
+    ASSERT_EQ(2, t.rs->numberofctydatcalls);
+    EXPECT_EQ(c.overlong, t.rs->ctytable[0].overlong);
+    EXPECT_EQ(c.entry.substr(0, kCtyCallCap),
+              t.rs->ctytable[0].ctycallsign.view());
+    EXPECT_EQ("1A|1A|EU", Record(*t.rs, 1));
+  }
 }
 
 // A file of exactly the table's size fills it; more entries overwrite the last
