@@ -47,9 +47,7 @@ void* MapZeroedState() {
   const auto start = reinterpret_cast<std::uintptr_t>(mapped);
   const std::size_t head = (kHugePage - start % kHugePage) % kHugePage;
   if (head != 0) munmap(bytes, head);
-  if (head != kHugePage) {
-    munmap(bytes + head + kMappedBytes, kHugePage - head);
-  }
+  munmap(bytes + head + kMappedBytes, kHugePage - head);
   // A hint: where it is refused the pages stay small and the state the same.
   static_cast<void>(madvise(bytes + head, kDenseBytes, MADV_HUGEPAGE));
   return bytes + head;
