@@ -151,21 +151,34 @@ int CountryReader::ReadEntryRest(Entry& entry) {
     if (in.pos == in.end && !FillBlock(in, file_)) return EOF;
     const char* const begin = in.bytes.data() + in.pos;
     const char* const end = in.bytes.data() + in.end;
-    for (const char* p = begin; p != end; ++p) {
+    const char* p = begin;
+    // Taking the text: a loop of its own, so that a byte of text costs a
+    // lookup, a test and a store.
+    for (; taking && p != end; ++p) {
       const EntryByte kind = kEntryBytes[static_cast<unsigned char>(*p)];
-      if (kind == EntryByte::kEnd) {
-        in.pos += static_cast<std::uint32_t>(p + 1 - begin);
-        static_cast<void>(entry.text.assign({text.data(), size}));
-        return static_cast<unsigned char>(*p);
-      }
-      if (!taking || kind == EntryByte::kSkip) continue;
-      if (kind == EntryByte::kText && size < text.size()) {
+      if (kind == EntryByte::kText) {
+        if (size == text.size()) {
+          entry.overlong = true;
+          taking = false;
+          break;
+        }
         text[size++] = *p;
-        continue;
+      } else if (kind == EntryByte::kEnd) {
+        break;
+      } else if (kind == EntryByte::kTail) {
+        taking = false;  // a tail or a zero byte: the text is whole
+        break;
       }
-      // A tail, a zero byte, or a byte past the capacity: the text is whole.
-      if (kind == EntryByte::kText) entry.overlong = true;
-      taking = false;
+    }
+    // Passing over the rest up to the entry's end.
+    while (p != end &&
+           kEntryBytes[static_cast<unsigned char>(*p)] != EntryByte::kEnd) {
+      ++p;
+    }
+    if (p != end) {
+      in.pos += static_cast<std::uint32_t>(p + 1 - begin);
+      static_cast<void>(entry.text.assign({text.data(), size}));
+      return static_cast<unsigned char>(*p);
     }
     in.pos = in.end;
   }
