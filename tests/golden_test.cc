@@ -30,6 +30,11 @@ const fs::path kGoldenDir = fs::path(QUORVEL_DATA) / "golden";
 // line saying why; the case then runs only as written.
 constexpr const char* kNoCrLfVariant = "no-crlf-variant";
 
+// A case whose command line asks for other outputs than a single run's (a
+// batch, a comparison) holds this file, its first line saying why; the case
+// then runs without the single run's chart and JSON added.
+constexpr const char* kNoCompanionVariant = "no-companion-variant";
+
 // A case run against the installed country file holds this file, its first
 // line the version entry (=VERyyyymmdd) of the file the expected output was
 // worked out from.
@@ -191,6 +196,10 @@ TEST_P(Golden, WithCrLfLineEnds) {
 }
 
 TEST_P(Golden, WithChartAndJson) {
+  const fs::path marker = kGoldenDir / GetParam() / kNoCompanionVariant;
+  if (fs::exists(marker)) {
+    GTEST_SKIP() << "no companion variant: " << FirstLine(ReadFile(marker));
+  }
   RunCase(LineEnds::kAsWritten, Companions::kChartAndJson);
 }
 

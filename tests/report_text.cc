@@ -4,7 +4,6 @@
 #include <sstream>
 
 namespace quorvel::testing {
-namespace {
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -21,6 +20,8 @@ std::vector<std::string> Tokens(const std::string& line) {
     out.push_back(t);
   return out;
 }
+
+namespace {
 
 std::string Join(const std::vector<std::string>& tokens, std::size_t n) {
   std::string out;

@@ -10,6 +10,12 @@
 
 namespace quorvel::testing {
 
+// The lines of a text, without their line ends.
+std::vector<std::string> SplitLines(const std::string& text);
+
+// The blank-separated words of a line.
+std::vector<std::string> Tokens(const std::string& line);
+
 // A table row: its label (blanks at the end taken off) and its whole numbers;
 // a percentage at the end of the row is left out.
 struct ReportRow {

@@ -1,6 +1,7 @@
 #include "test_util.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,6 +112,15 @@ void SetContest(RunState& rs, std::string_view contestname) {
 Flow FeedQso(RunState& rs, std::string_view line) {
   SetLine(rs, line);
   return QSOrecord(rs);
+}
+
+void FeedGoodQso(RunState& rs, std::string_view line) {
+  EXPECT_EQ(Flow::kNextLine, FeedQso(rs, line)) << line;
+}
+
+void SetContestWindow(RunState& rs) {
+  rs.hourstart = ProfileOf(rs.contest).hourstart;
+  rs.hourend = ProfileOf(rs.contest).hourend;
 }
 
 ProcessResult RunQuorvel(const std::filesystem::path& dir,

@@ -78,6 +78,12 @@ void SetContest(RunState& rs, std::string_view contestname);
 // Feeds one QSO: line through the common fields and the contest's layout.
 Flow FeedQso(RunState& rs, std::string_view line);
 
+// Feeds a QSO: line that must be read on (a test failure names it otherwise).
+void FeedGoodQso(RunState& rs, std::string_view line);
+
+// Sets the hour window of the contest, as the end of the log does.
+void SetContestWindow(RunState& rs);
+
 // The result of running the program as a separate process.
 struct ProcessResult {
   int status;

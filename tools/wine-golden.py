@@ -37,6 +37,8 @@ TOP = pathlib.Path(__file__).resolve().parent.parent
 GOLDEN = TOP / "tests" / "data" / "golden"
 SYSTEM_CTY = pathlib.Path("/usr/share/hamradio-files/cty.dat")
 TIMEOUT_SECONDS = 120
+# Runs made again when wine did not start the program at all.
+START_RETRIES = 2
 
 # Case name -> why it fails under wine today. Empty this as the causes go.
 EXPECTED_FAILURES = {
@@ -112,17 +114,28 @@ def run_case(exe, wine, case, args=None, prepare=None):
         # would hold a pipe open for seconds after the program has ended.
         side = pathlib.Path(tmp)
         (side / "stdin").write_bytes(stdin)
-        with open(side / "stdin", "rb") as i, \
-                open(side / "stdout", "wb") as o, \
-                open(side / "stderr", "wb") as e:
-            try:
-                status = subprocess.run([wine, str(exe)] + args,
-                                        cwd=work, stdin=i, stdout=o, stderr=e,
-                                        timeout=TIMEOUT_SECONDS).returncode
-            except subprocess.TimeoutExpired:
-                return ["no end within %d s" % TIMEOUT_SECONDS], None
-        console = read(side / "stdout")
-        stderr = read(side / "stderr")
+        # The program writes at least one byte on every run, to the console or
+        # to standard error. A run that failed with nothing on either stream
+        # never reached the program: wine could not start it (seen on fresh
+        # machines now and then). Such a run is made again, at most twice, and
+        # said so; the case's files are as the program found them, since it
+        # did not run.
+        for _ in range(1 + START_RETRIES):
+            with open(side / "stdin", "rb") as i, \
+                    open(side / "stdout", "wb") as o, \
+                    open(side / "stderr", "wb") as e:
+                try:
+                    status = subprocess.run(
+                        [wine, str(exe)] + args, cwd=work, stdin=i, stdout=o,
+                        stderr=e, timeout=TIMEOUT_SECONDS).returncode
+                except subprocess.TimeoutExpired:
+                    return ["no end within %d s" % TIMEOUT_SECONDS], None
+            console = read(side / "stdout")
+            stderr = read(side / "stderr")
+            if status == want_status or console or stderr:
+                break
+            print("      (%s: wine started nothing, status %d; run again)"
+                  % (case.name, status))
 
         problems = []
         if status != want_status:

@@ -122,8 +122,8 @@ TEST(CommandLine, OptionsComeBeforeTheNames) {
 // come do: a table of two rows where --version takes one.
 TEST(CommandLine, ARowWithAValueTakesTheNextArgumentOrWhatFollowsTheEquals) {
   const OptionRow rows[] = {
-      {"help", nullptr, OptionId::kHelp, "help"},
-      {"version", "TEXT", OptionId::kVersion, "version"},
+      {"help", nullptr, OptionId::kHelp, "help", false},
+      {"version", "TEXT", OptionId::kVersion, "version", false},
   };
   constexpr std::size_t kValued = static_cast<std::size_t>(OptionId::kVersion);
   struct Case {
@@ -231,6 +231,122 @@ TEST(CommandLine, CompanionOptionsAndTheBreakLength) {
   EXPECT_EQ("s.json", both.values[kJson].value_or("(none)"));
 }
 
+// --batch OUTDIR makes the names the logs and --chart and --json bare flags,
+// wherever --batch stands among the options; --compare OTHER takes the log
+// and the report.
+TEST(CommandLine, BatchAndCompareReadTheirValuesAndNames) {
+  constexpr auto kBatch = static_cast<std::size_t>(OptionId::kBatch);
+  constexpr auto kCompare = static_cast<std::size_t>(OptionId::kCompare);
+  constexpr auto kChart = static_cast<std::size_t>(OptionId::kChart);
+  struct Case {
+    std::vector<std::string> args;
+    int first_name;
+    const char* outdir;  // --batch's value; null: not given
+    const char* other;   // --compare's value; null: not given
+    const char* chart;   // --chart's value; "" given bare; null: not given
+    std::int32_t jobs;
+  };
+  const char* out = "out";
+  const Case cases[] = {
+      {{"--batch", "out", "a", "b", "c"}, 3, out, nullptr, nullptr, 0},
+      {{"--batch=out", "a"}, 2, out, nullptr, nullptr, 0},
+      {{"--batch", "out", "--json", "--chart", "a"}, 5, out, nullptr, "", 0},
+      {{"--chart", "--batch", "out", "--jobs", "3", "a"},
+       6,
+       out,
+       nullptr,
+       "",
+       3},
+      {{"--batch", "out", "--jobs=1024", "--", "--a"},
+       5,
+       out,
+       nullptr,
+       nullptr,
+       kMostJobs},
+      // A name after a bare --chart is the first log.
+      {{"--batch", "out", "--chart", "c.svg"}, 4, out, nullptr, "", 0},
+      {{"--compare", "b", "log", "report"}, 3, nullptr, "b", nullptr, 0},
+      {{"--compare", "b", "--chart", "c.svg", "log", "r"},
+       5,
+       nullptr,
+       "b",
+       "c.svg",
+       0},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const std::string& a : c.args)
+      trace += "[" + a + "]";
+    SCOPED_TRACE(trace);
+    const Read r = ReadArgs(c.args);
+    ASSERT_EQ(kRun, r.cl.action);
+    EXPECT_EQ("", r.errors);
+    EXPECT_EQ(c.first_name, r.cl.first_name);
+    EXPECT_EQ(c.outdir != nullptr, r.cl.Given(OptionId::kBatch));
+    EXPECT_EQ(c.outdir ? c.outdir : "(none)",
+              r.values[kBatch].value_or("(none)"));
+    EXPECT_EQ(c.other ? c.other : "(none)",
+              r.values[kCompare].value_or("(none)"));
+    EXPECT_EQ(c.chart != nullptr, r.cl.Given(OptionId::kChart));
+    EXPECT_EQ(c.chart && *c.chart ? c.chart : "(none)",
+              r.values[kChart].value_or("(none)"));
+    EXPECT_EQ(c.jobs, r.cl.jobs);
+  }
+}
+
+// --jobs takes 1 to 1024 and goes with --batch; --batch wants a log at least
+// and no value for --chart and --json; --compare wants two names and no
+// --batch. Options that do not go together go before --help; the names do
+// not.
+TEST(CommandLine, BatchAndCompareUsageErrors) {
+  const std::string bad_jobs =
+      Wrong("option '--jobs' needs a whole number from 1 to 1024");
+  const std::string no_logs =
+      Wrong("--batch OUTDIR needs the logs after the options");
+  const std::string two_names = Wrong(
+      "--compare OTHER needs two names after the options: LOG and REPORT");
+  const std::string jobs_alone = Wrong("option '--jobs' goes with '--batch'");
+  struct Case {
+    std::vector<std::string> args;
+    CommandAction action;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {{"--batch", "out", "--chart=c.svg", "a"},
+       kUsage,
+       Wrong("option '--chart' takes no value with '--batch' (each log's goes "
+             "to OUTDIR)")},
+      {{"--json", "s.json", "--batch", "out", "a"},
+       kUsage,
+       Wrong("option '--json' takes no value with '--batch' (each log's goes "
+             "to OUTDIR)")},
+      {{"--batch", "out"}, kUsage, no_logs},
+      {{"--batch", "out", "--"}, kUsage, no_logs},
+      {{"--batch"}, kUsage, Wrong("option '--batch' needs a value")},
+      {{"--batch", "out", "--jobs", "0", "a"}, kUsage, bad_jobs},
+      {{"--batch", "out", "--jobs", "1025", "a"}, kUsage, bad_jobs},
+      {{"--batch", "out", "--jobs", "two", "a"}, kUsage, bad_jobs},
+      {{"--jobs", "2", "log", "report"}, kUsage, jobs_alone},
+      {{"--compare", "other", "log"}, kUsage, two_names},
+      {{"--compare", "other", "log", "report", "more"}, kUsage, two_names},
+      {{"--compare", "b", "--batch", "out", "a", "b"},
+       kUsage,
+       Wrong("options '--batch' and '--compare' do not go together")},
+      {{"--help", "--jobs", "2"}, kUsage, jobs_alone},
+      {{"--help", "--batch", "out"}, kHelp, ""},
+      {{"--compare", "other", "--version"}, kVersion, ""},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const std::string& a : c.args)
+      trace += "[" + a + "]";
+    SCOPED_TRACE(trace);
+    const Read r = ReadArgs(c.args);
+    EXPECT_EQ(c.action, r.cl.action);
+    EXPECT_EQ(c.errors, r.errors);
+  }
+}
+
 TEST(CommandLine, UsageTextListsEveryRowOfTheTable) {
   std::FILE* out = std::tmpfile();
   WriteUsage(out);
@@ -254,6 +370,35 @@ TEST(CommandLine, VersionLineNamesTheProgramAndItsVersion) {
   WriteVersion(out);
   EXPECT_EQ(std::string("quorvel ") + version + "\n", Contents(out));
   std::fclose(out);
+}
+
+// An answer the output does not take is a failure, told on the error stream;
+// one it takes is the text of --help or --version as written above.
+TEST(CommandLine, AnswerToAFullOutputIsAFailure) {
+  struct Case {
+    CommandAction action;
+    const char* out;  // where the answer goes
+    bool written;
+  };
+  const Case cases[] = {
+      {CommandAction::kHelp, "/dev/full", false},
+      {CommandAction::kVersion, "/dev/full", false},
+      {CommandAction::kVersion, nullptr, true},  // a temporary file
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out == nullptr ? "tmpfile" : c.out);
+    std::FILE* out = c.out == nullptr ? std::tmpfile() : std::fopen(c.out, "w");
+    ASSERT_NE(nullptr, out);
+    std::FILE* errors = std::tmpfile();
+    EXPECT_EQ(c.written, WriteAnswer(c.action, out, errors));
+    EXPECT_EQ(c.written ? "" : "quorvel: can't write to standard output\n",
+              Contents(errors));
+    if (c.written) {
+      EXPECT_EQ(std::string("quorvel ") + version + "\n", Contents(out));
+    }
+    std::fclose(errors);
+    std::fclose(out);
+  }
 }
 
 // The whole program: after "--", a log whose name begins with two dashes is
@@ -281,10 +426,10 @@ TEST(CommandLine, ProgramReadsALogNamedLikeAnOptionAfterTheEnd) {
 TEST(CommandLine, ProgramWithAWrongOptionTouchesNoFile) {
   TempDir dir;
   WriteFile(dir.path() / "log", "START-OF-LOG: 3.0\nEND-OF-LOG:\n");
-  const auto wrong = RunQuorvel(dir.path(), {"--jobs", "log", "report"}, "");
+  const auto wrong = RunQuorvel(dir.path(), {"--jobz", "log", "report"}, "");
   EXPECT_EQ(64, wrong.status);
   EXPECT_EQ("", wrong.console);
-  EXPECT_EQ(Wrong("unknown option '--jobs'"), wrong.errors);
+  EXPECT_EQ(Wrong("unknown option '--jobz'"), wrong.errors);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "report"));
 
   const auto names = RunQuorvel(dir.path(), {"log", "--x", "report"}, "");

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "country/country_file.h"
 #include "report/json_output.h"
 #include "report/svg_chart.h"
 
@@ -30,12 +31,14 @@ bool SameFile(const char* a, const char* b) {
   return !ec_a && !ec_b && pa == pb;
 }
 
+// Either country file that exists, or a file that would be read as the
+// country file once written (the report's rule).
 bool IsCountryFile(const char* name) {
   for (const char* cty : kCountryFiles) {
     std::error_code ec;
     if (fs::exists(cty, ec) && SameFile(name, cty)) return true;
   }
-  return false;
+  return WouldBeTheCountryFile(name);
 }
 
 // Prints why `name`, given with `option`, may not be written; false when it
@@ -71,6 +74,8 @@ bool WriteCompanion(const RunState& rs, const char* name,
 }
 
 }  // namespace
+
+bool IsSameFile(const char* a, const char* b) { return SameFile(a, b); }
 
 bool TakeCompanionOptions(RunState& rs, const CommandLine& cl) {
   const auto value = [&cl](OptionId id) {

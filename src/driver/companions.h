@@ -18,6 +18,11 @@ bool TakeCompanionOptions(RunState& rs, const CommandLine& cl);
 // file in the working directory, or the other companion.
 bool CompanionNamesAreSafe(const RunState& rs);
 
+// Whether two names are one file: the same text, one existing file by its
+// identity (./log, a hard or symbolic link), or one path once the existing
+// part of each is resolved (a file still to be created).
+bool IsSameFile(const char* a, const char* b);
+
 // Writes the companions asked for from the run as it stands, after the report
 // (also after a stop). False, with "Error: Can't write FILE." on the console,
 // when one could not be opened, written or closed; the other is still written.

@@ -82,6 +82,10 @@ TEST(Companions, AFileThatIsTheLogTheReportOrTheCountryFileIsRefused) {
       {"", "./report", "\nquorvel: --json ./report is the report\n"},
       {"CTY.DAT", "", "\nquorvel: --chart CTY.DAT is the country file\n"},
       {"", "./CTY.DAT", "\nquorvel: --json ./CTY.DAT is the country file\n"},
+      // Not there yet, but the next run would read it as the country file.
+      {"", "cty.dat", "\nquorvel: --json cty.dat is the country file\n"},
+      {"sub/../cty.dat", "",
+       "\nquorvel: --chart sub/../cty.dat is the country file\n"},
       {"c.svg", "c.svg", "\nquorvel: --json c.svg is the --chart file\n"},
       {"c.svg", "./c.svg", "\nquorvel: --json ./c.svg is the --chart file\n"},
   };
@@ -133,15 +137,17 @@ TEST(Companions, ANameTooLongForAFileNameIsNotWritten) {
   std::fclose(ok->console);
 }
 
-// A country file that is not there is no country file: that name may be
-// written (a later run would read it, which is the user's choice).
-TEST(Companions, ACountryFileNameWithoutAFileIsFree) {
+// The country file is read from the working directory only: the name in
+// another folder is free.
+TEST(Companions, ACountryFileNameInAnotherFolderIsFree) {
   TempDir tmp;
   ScopedCwd cwd(tmp.path());
   WriteFile("log", kLog);
-  const RunResult r = RunWith("", "cty.dat");
+  fs::create_directory("sub");
+  const RunResult r = RunWith("sub/CTY.DAT", "sub/cty.dat");
   EXPECT_EQ(ExitStatus::kReportWritten, r.status);
-  EXPECT_TRUE(Json::accept(ReadFile("cty.dat")));
+  EXPECT_TRUE(Json::accept(ReadFile("sub/cty.dat")));
+  EXPECT_EQ(0u, ReadFile("sub/CTY.DAT").find("<?xml version=\"1.0\""));
 }
 
 TEST(Companions, TheReportAndTheConsoleAreTheSameWithCompanions) {

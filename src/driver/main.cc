@@ -1,8 +1,10 @@
 #include <cstdio>
 
 #include "core/run_state.h"
+#include "driver/batch_run.h"
 #include "driver/command_line.h"
 #include "driver/companions.h"
+#include "driver/compare_run.h"
 #include "driver/program_driver.h"
 
 int main(int argc, char** argv) {
@@ -13,13 +15,21 @@ int main(int argc, char** argv) {
     case quorvel::CommandAction::kUsageError:
       return static_cast<int>(quorvel::ExitStatus::kUsageError);
     case quorvel::CommandAction::kHelp:
-      quorvel::WriteUsage(stdout);
-      return static_cast<int>(quorvel::ExitStatus::kAnswered);
     case quorvel::CommandAction::kVersion:
-      quorvel::WriteVersion(stdout);
-      return static_cast<int>(quorvel::ExitStatus::kAnswered);
+      return static_cast<int>(quorvel::WriteAnswer(cl.action, stdout, stderr)
+                                  ? quorvel::ExitStatus::kAnswered
+                                  : quorvel::ExitStatus::kFileError);
     case quorvel::CommandAction::kRun:
       break;
+  }
+  if (cl.Given(quorvel::OptionId::kCompare)) {
+    return static_cast<int>(
+        quorvel::RunCompare(quorvel::CompareRequestOf(cl, argc, argv), stdout));
+  }
+  if (cl.Given(quorvel::OptionId::kBatch)) {
+    return static_cast<int>(
+        quorvel::RunBatch(quorvel::BatchRequestOf(cl, argc, argv), stdout,
+                          quorvel::IsTerminal(stdout)));
   }
 
   // The only run state; too big for the stack.

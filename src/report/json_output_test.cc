@@ -10,18 +10,11 @@
 namespace quorvel {
 namespace {
 
+using testing::FeedGoodQso;
 using testing::FeedQso;
 using testing::SetContest;
+using testing::SetContestWindow;
 using testing::TestRun;
-
-void Feed(RunState& rs, const std::string& line) {
-  ASSERT_EQ(Flow::kNextLine, FeedQso(rs, line)) << line;
-}
-
-void EndOfLog(RunState& rs) {
-  rs.hourstart = ProfileOf(rs.contest).hourstart;
-  rs.hourend = ProfileOf(rs.contest).hourend;
-}
 
 std::vector<std::string> Keys(const Json& j) {
   std::vector<std::string> keys;
@@ -35,8 +28,8 @@ std::vector<std::string> Keys(const Json& j) {
 TEST(JsonOutput, TheObjectHasEveryKeyInOrder) {
   TestRun t;
   SetContest(*t.rs, "CQ-WPX-SSB");
-  Feed(*t.rs, "QSO: 14205 PH 2024-03-30 0000 CB3A 59 1 K1AA 59 1\n");
-  EndOfLog(*t.rs);
+  FeedGoodQso(*t.rs, "QSO: 14205 PH 2024-03-30 0000 CB3A 59 1 K1AA 59 1\n");
+  SetContestWindow(*t.rs);
   const Json j = StatsJson(*t.rs);
   const std::vector<std::string> expected = {"format",
                                              "version",
@@ -140,7 +133,7 @@ TEST(JsonOutput, BytesThatAreNotUtf8BecomeTheReplacementCharacter) {
 TEST(JsonOutput, AStoppedRunSaysWhyAndWhere) {
   TestRun t;
   SetContest(*t.rs, "CQ-WW-CW");
-  Feed(*t.rs, "QSO: 14005 CW 2023-11-25 0000 N0XX 599 05 K1AA 599 05\n");
+  FeedGoodQso(*t.rs, "QSO: 14005 CW 2023-11-25 0000 N0XX 599 05 K1AA 599 05\n");
   EXPECT_TRUE(StatsJson(*t.rs)["stopped"].is_null());
   EXPECT_EQ(Flow::kStopRun,
             FeedQso(*t.rs, "QSO: 14005 CW 2023-11-25 2400 N0XX 599 05\n"));
@@ -160,10 +153,10 @@ TEST(JsonOutput, AStoppedRunSaysWhyAndWhere) {
 TEST(JsonOutput, OperatingPeriodsAndBreaksAsDayAndTime) {
   TestRun t;
   SetContest(*t.rs, "CQ-WW-CW");
-  Feed(*t.rs, "QSO: 14005 CW 2023-11-25 2340 N0XX 599 05 K1AA 599 05\n");
-  Feed(*t.rs, "QSO: 14005 CW 2023-11-26 0005 N0XX 599 05 K2BB 599 05\n");
-  Feed(*t.rs, "QSO: 14005 CW 2023-11-26 0105 N0XX 599 05 K3CC 599 05\n");
-  EndOfLog(*t.rs);
+  FeedGoodQso(*t.rs, "QSO: 14005 CW 2023-11-25 2340 N0XX 599 05 K1AA 599 05\n");
+  FeedGoodQso(*t.rs, "QSO: 14005 CW 2023-11-26 0005 N0XX 599 05 K2BB 599 05\n");
+  FeedGoodQso(*t.rs, "QSO: 14005 CW 2023-11-26 0105 N0XX 599 05 K3CC 599 05\n");
+  SetContestWindow(*t.rs);
   const Json ot = StatsJson(*t.rs)["operating_time"];
   EXPECT_EQ(30, ot["break_minutes"]);
   EXPECT_EQ(26 + 1, ot["minutes_on"]);
@@ -185,8 +178,9 @@ TEST(JsonOutput, TablesPerModeOrPerTransmitter) {
   TestRun mixed;
   SetContest(*mixed.rs, "IARU-HF");
   static_cast<void>(mixed.rs->category.assign("SINGLE-OP ALL LOW MIXED"));
-  Feed(*mixed.rs, "QSO: 14005 CW 2023-07-08 1200 N0XX 599 08 K1AA 599 08\n");
-  EndOfLog(*mixed.rs);
+  FeedGoodQso(*mixed.rs,
+              "QSO: 14005 CW 2023-07-08 1200 N0XX 599 08 K1AA 599 08\n");
+  SetContestWindow(*mixed.rs);
   const Json m = StatsJson(*mixed.rs);
   EXPECT_TRUE(m["transmitters"].is_null());
   ASSERT_EQ(2u, m["modes"].size());
@@ -200,9 +194,10 @@ TEST(JsonOutput, TablesPerModeOrPerTransmitter) {
   TestRun m2;
   SetContest(*m2.rs, "CQ-WW-SSB");
   m2.rs->multi2 = 1;
-  Feed(*m2.rs, "QSO: 14205 PH 2023-10-28 0000 N0XX 59 05 K1AA 59 05 0\n");
-  Feed(*m2.rs, "QSO: 7105 PH 2023-10-28 0001 N0XX 59 05 K2BB 59 05 1\n");
-  EndOfLog(*m2.rs);
+  FeedGoodQso(*m2.rs,
+              "QSO: 14205 PH 2023-10-28 0000 N0XX 59 05 K1AA 59 05 0\n");
+  FeedGoodQso(*m2.rs, "QSO: 7105 PH 2023-10-28 0001 N0XX 59 05 K2BB 59 05 1\n");
+  SetContestWindow(*m2.rs);
   const Json j = StatsJson(*m2.rs);
   EXPECT_TRUE(j["modes"].is_null());
   ASSERT_EQ(2u, j["transmitters"].size());
@@ -219,7 +214,7 @@ TEST(JsonOutput, TablesPerModeOrPerTransmitter) {
 TEST(JsonOutput, ARunWithoutAGoodContact) {
   TestRun t;
   SetContest(*t.rs, "CQ-WW-CW");
-  EndOfLog(*t.rs);
+  SetContestWindow(*t.rs);
   const Json j = StatsJson(*t.rs);
   const Json zero =
       Json::parse(R"({"per_hour": 0, "from": "0000", "to": "0000"})");

@@ -25,9 +25,6 @@ constexpr std::size_t kLineShown = 110;  // bytes of a stopping line shown
 
 constexpr const char* kBandNames[kLastBand + 1] = {"",   "160", "80", "40",
                                                    "20", "15",  "10"};
-constexpr const char* kInk = "#000000";
-constexpr const char* kGrid = "#D9D9D9";
-constexpr const char* kMuted = "#595959";
 // The two series of the panel per transmitter or mode, Okabe-Ito as well.
 constexpr const char* kIdColours[2] = {"#0072B2", "#E69F00"};
 
@@ -96,24 +93,6 @@ std::string Minutes(std::int32_t minutes) {
   return buf;
 }
 
-// An axis from 0 to `top` in `step`s: a step of 1, 2 or 5 times a power of
-// ten, the least that covers `max` in at most five steps.
-struct Scale {
-  std::uint64_t step;
-  std::uint64_t top;
-};
-
-Scale NiceScale(std::uint64_t max) {
-  for (std::uint64_t p = 1;; p *= 10) {
-    for (std::uint64_t m : {1u, 2u, 5u}) {
-      const std::uint64_t step = m * p;
-      if (step * 5 >= max) {
-        return {step, std::max(step, (max + step - 1) / step * step)};
-      }
-    }
-  }
-}
-
 // Where the hours of the window stand on the page.
 struct Frame {
   double x0;
@@ -158,11 +137,6 @@ struct Chart {
 
 std::uint32_t Cumulative(const Chart& c) {
   return c.rows.empty() ? 0 : c.rows.back().cumulative;
-}
-
-std::string CallOf(const RunState& rs) {
-  return rs.callsign.empty() ? "(no call sign)"
-                             : std::string(rs.callsign.view());
 }
 
 std::string ContestOf(const RunState& rs) {
@@ -499,6 +473,22 @@ Chart MakeChart(const RunState& rs) {
 }
 
 }  // namespace
+
+Scale NiceScale(std::uint64_t max) {
+  for (std::uint64_t p = 1;; p *= 10) {
+    for (std::uint64_t m : {1u, 2u, 5u}) {
+      const std::uint64_t step = m * p;
+      if (step * 5 >= max) {
+        return {step, std::max(step, (max + step - 1) / step * step)};
+      }
+    }
+  }
+}
+
+std::string CallOf(const RunState& rs) {
+  return rs.callsign.empty() ? "(no call sign)"
+                             : std::string(rs.callsign.view());
+}
 
 std::string XmlText(std::string_view bytes) {
   std::string out;

@@ -14,15 +14,12 @@ namespace quorvel {
 namespace {
 
 using testing::Contents;
+using testing::FeedGoodQso;
 using testing::FeedQso;
 using testing::SetContest;
 using testing::TestRun;
 using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
-
-void Feed(RunState& rs, const std::string& line) {
-  ASSERT_EQ(Flow::kNextLine, FeedQso(rs, line)) << line;
-}
 
 std::string Chart(RunState& rs) {
   rs.hourstart = ProfileOf(rs.contest).hourstart;
@@ -91,7 +88,7 @@ void FeedMultiTwo(RunState& rs) {
       "QSO: 14205 PH 2023-10-29 2300 K3XX 59 05 K8AA 59 05 0\n",
   };
   for (const char* line : lines)
-    Feed(rs, line);
+    FeedGoodQso(rs, line);
 }
 
 // The picture is checked from the run's figures, not against a copy of it.
@@ -220,7 +217,8 @@ TEST(SvgChart, AMultiTwoLogHasAPanelPerTransmitter) {
 
   TestRun single;
   SetContest(*single.rs, "CQ-WW-SSB");
-  Feed(*single.rs, "QSO: 14205 PH 2023-10-28 0000 K3XX 59 05 K1AA 59 05\n");
+  FeedGoodQso(*single.rs,
+              "QSO: 14205 PH 2023-10-28 0000 K3XX 59 05 K1AA 59 05\n");
   const std::string plain = Chart(*single.rs);
   XMLDocument plain_doc;
   ASSERT_EQ(tinyxml2::XML_SUCCESS, plain_doc.Parse(plain.c_str()));
@@ -231,7 +229,7 @@ TEST(SvgChart, AStoppedRunSaysSoAndHeaderBytesStayWellFormed) {
   TestRun t;
   SetContest(*t.rs, "CQ-WW-CW");
   static_cast<void>(t.rs->callsign.assign("<K1&A>\xFF"));
-  Feed(*t.rs, "QSO: 14005 CW 2023-11-25 0000 N0XX 599 05 K1AA 599 05\n");
+  FeedGoodQso(*t.rs, "QSO: 14005 CW 2023-11-25 0000 N0XX 599 05 K1AA 599 05\n");
   static_cast<void>(
       FeedQso(*t.rs, "QSO: 14005 CW 2023-11-25 2400 N0XX 599 05 <&>\n"));
   const std::string svg = Chart(*t.rs);
