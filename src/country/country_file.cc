@@ -300,6 +300,24 @@ bool IsCountryFileName(const std::filesystem::path& file_name) {
   return false;
 }
 
+// An empty file, bytes of another kind, countries without entries: every call
+// would be unknown. The main prefixes read are forgotten and the run goes on
+// as without a file, with a note naming the file.
+void NoteNoCountry(RunState& rs, const char* name) {
+  for (std::int32_t s = 1; s <= rs.numberofctyprefixes && s < kNameSlots; ++s) {
+    rs.Names[static_cast<std::size_t>(s)].clear();
+  }
+  rs.numberofctyprefixes = 0;
+  std::fprintf(
+      rs.console,
+      "\n==> %s holds no country.  Country Stats will not be produced.\n",
+      name);
+  std::fprintf(
+      rs.outfile,
+      "\n==> %s holds no country.  Country Stats will not be produced.\n",
+      name);
+}
+
 }  // namespace
 
 bool WouldBeTheCountryFile(const char* name) {
@@ -377,21 +395,7 @@ Flow loadCountryFile(RunState& rs) {
     return StopRun(rs, StopKind::kReadError, "\nError: Can't read %s.\n", name);
   }
   if (reader.entries_read() == 0) {
-    // An empty file, bytes of another kind, countries without entries: every
-    // call would be unknown. The run goes on as without a file.
-    for (std::int32_t s = 1; s <= rs.numberofctyprefixes && s < kNameSlots;
-         ++s) {
-      rs.Names[static_cast<std::size_t>(s)].clear();
-    }
-    rs.numberofctyprefixes = 0;
-    std::fprintf(
-        rs.console,
-        "\n==> %s holds no country.  Country Stats will not be produced.\n",
-        name);
-    std::fprintf(
-        rs.outfile,
-        "\n==> %s holds no country.  Country Stats will not be produced.\n",
-        name);
+    NoteNoCountry(rs, name);
     return Flow::kNextLine;
   }
   rs.ctydatfound = 1;
