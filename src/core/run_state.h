@@ -127,6 +127,9 @@ inline constexpr std::size_t kCtyLeadSlots = 256 * 256;
 using CtyLengths = std::uint32_t;
 static_assert(kCtyCallCap < 32, "a length is a bit of CtyLengths");
 inline constexpr std::int32_t kUnknownCountry = -1;  // ctypfx of no country
+// The country indexes are filed a bucket at a time, when a prefix first needs
+// it: entries by the first byte of their text, the last bucket for empty ones.
+inline constexpr std::size_t kCtyBuckets = 257;
 
 // The country tally gives a row to every country at its first contact,
 // whatever the file holds. A call has one country, and every counted call is
@@ -142,6 +145,9 @@ struct countryprefix {
   FixedText<2> cont{};                   // continent code
   std::int32_t ctycountry{};  // record (from 1) of its country's first entry,
                               // which stands for the country; 0: unknown
+  std::int32_t bucketnext{};  // next record (from 1) in the bucket of its
+                              // exact text, in file order; 0: the last
+  std::int32_t wholenext{};   // next whole-call ("=") record; 0: the last
 };
 
 // Every value of one run. Zeroed however it is made, except the few start
@@ -293,10 +299,15 @@ struct RunState {
   TextIndex<kCtyIndexSlots> ctyexact{};    // text after any "=" -> record
   TextIndex<kCtyIndexSlots> ctypartial{};  // stored text -> record
   std::array<CtyLengths, kCtyLeadSlots>
-      ctypartiallengths{};    // by first two bytes: lengths of stored texts
-  bool ctywholecallsfiled{};  // the "=" entries are in ctypartial too
-  std::int32_t ctypfx{};      // fill cursor while loading, then the record that
-                              // Findcountryprefix resolved (0-based)
+      ctypartiallengths{};  // by first two bytes: lengths of stored texts
+  std::array<std::int32_t, kCtyBuckets>
+      ctybucketfirst{};  // first record (from 1) of each bucket; 0: empty
+  std::array<bool, kCtyBuckets>
+      ctybucketfiled{};          // the bucket's entries are in the indexes
+  std::int32_t ctywholefirst{};  // first whole-call record (from 1); 0: none
+  bool ctywholecallsfiled{};     // the "=" entries are in ctypartial too
+  std::int32_t ctypfx{};  // fill cursor while loading, then the record that
+                          // Findcountryprefix resolved (0-based)
   std::int32_t numberofctydatcalls{};  // entries loaded by loadCountryFile
   std::int32_t numberofctyprefixes{};  // countries read by loadCountryFile
   std::int32_t ctydatfound{};  // 1: loadCountryFile opened the file at the

@@ -69,6 +69,7 @@ std::int32_t LookUpPrefix(RunState& rs, std::string_view pfx) {
   const auto exact = [&rs](std::int32_t r) { return ExactText(rs, r); };
   const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
 
+  FileCountryBucket(rs, pfx);
   std::int32_t found = rs.ctyexact.Find(pfx, exact);
   // Partial pass: the longest entry, as stored, that begins the prefix. Only
   // the lengths of entries with the prefix's first two bytes can match.

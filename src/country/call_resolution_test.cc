@@ -235,6 +235,45 @@ TEST(CallResolution, CallAreasWithAndWithoutTheCountryFile) {
   }
 }
 
+// The indexes take a bucket of entries (by the first byte of their text) when
+// a prefix first needs it; whichever call comes first, each resolves as the
+// passes in file order resolve it: the same text as a prefix and as a whole
+// call goes to the earlier entry, an entry of "=" alone matches the empty
+// prefix exactly, and a prefix beginning with "=" reaches the whole calls in
+// the partial pass ("=" begins "=K1B", "=KX" begins "=KXA").
+TEST(CallResolution, EveryCallResolvesAsTheFileOrderSaysWhateverCameFirst) {
+  const char* const file =
+      "First:  1:  1:  EU:  0:  0:  0:  F1:\n"
+      "    K1A,=K1B,=;\n"
+      "Second:  1:  1:  AS:  0:  0:  0:  S2:\n"
+      "    =K1A,K1B,K,=KX;\n";
+  struct Case {
+    const char* call;
+    const char* country;
+  };
+  const Case cases[] = {
+      {"K1A", "F1"},  {"K1B", "F1"},  {"K1AB", "F1"}, {"K1BC", "S2"},
+      {"KX", "S2"},   {"KXY", "S2"},  {"K9ZZ", "S2"}, {"/ABC", "F1"},
+      {"=K1B", "F1"}, {"=KXA", "S2"}, {"=K", "F1"},   {"ZZ1A", "???"},
+  };
+  const std::size_t n = std::size(cases);
+  // Each order begins with another call, so each bucket is first filed by a
+  // different lookup.
+  for (std::size_t start = 0; start < n; ++start) {
+    SCOPED_TRACE(cases[start].call);
+    TestRun t;
+    Load(t, file);
+    for (std::size_t k = 0; k < n; ++k) {
+      const Case& c = cases[(start + k) % n];
+      SCOPED_TRACE(c.call);
+      static_cast<void>(t.rs->rxcall.assign(c.call));
+      getRxCallPfx(*t.rs);
+      Findcountryprefix(*t.rs);
+      EXPECT_EQ(c.country, CurrentCountry(*t.rs).ctyprefix.view());
+    }
+  }
+}
+
 // The indexes only speed the two passes up: on the real country file every call
 // of the real call list resolves as the passes in file order resolve it. The
 // reference keeps, per text, the first record of a scan in file order; a sample

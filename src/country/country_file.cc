@@ -247,33 +247,47 @@ bool IsWholeCall(std::string_view stored) {
   return !stored.empty() && stored[0] == '=';
 }
 
-// Each text is filed under its first record in file order, which is the record
-// a scan of the passes would find. Whole calls ("=" first) are most of the
-// real file, and their stored texts match only a prefix that begins with "=":
-// they join the partial index when such a prefix first comes, and the partial
-// index takes only the slots the other entries need until then. An entry
-// without "=" is the same text in both indexes, which share a key: it is
-// hashed once.
+// The bucket of an exact text: its first byte, or the last bucket when empty.
+std::size_t BucketOf(std::string_view text) {
+  return text.empty() ? kCtyBuckets - 1 : static_cast<unsigned char>(text[0]);
+}
+
+// Starts the indexes and chains the entries, in file order, into the buckets
+// of their exact texts, and the whole calls ("=" first) into a chain of their
+// own; no text is hashed yet. A lookup files the bucket of its prefix's first
+// byte, which holds every entry its passes can find (see FileCountryBucket):
+// a short log hashes the few buckets its calls begin with, not the whole file.
 void BuildIndexes(RunState& rs) {
-  const auto exact = [&rs](std::int32_t r) { return ExactText(rs, r); };
-  const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
-  std::size_t prefixes = 0;
-  for (std::int32_t r = 1; r <= rs.numberofctydatcalls; ++r) {
-    if (!IsWholeCall(StoredText(rs, r))) ++prefixes;
-  }
-  rs.ctyexact.Start(static_cast<std::size_t>(rs.numberofctydatcalls));
-  rs.ctypartial.Start(prefixes, rs.ctyexact.key());
+  const auto records = static_cast<std::size_t>(rs.numberofctydatcalls);
+  rs.ctyexact.Start(records);
+  rs.ctypartial.Start(records, rs.ctyexact.key());
+  rs.ctybucketfirst.fill(0);
+  rs.ctybucketfiled.fill(false);
+  rs.ctywholefirst = 0;
   rs.ctywholecallsfiled = false;
+  std::array<std::int32_t, kCtyBuckets> last{};
+  std::int32_t last_whole = 0;
   for (std::int32_t r = 1; r <= rs.numberofctydatcalls; ++r) {
-    if (rs.ctytable[static_cast<std::size_t>(r - 1)].overlong) continue;
+    countryprefix& rec = rs.ctytable[static_cast<std::size_t>(r - 1)];
+    rec.bucketnext = 0;
+    rec.wholenext = 0;
+    if (rec.overlong) continue;
     const std::string_view text = StoredText(rs, r);
     NoteLength(rs, text);
-    if (IsWholeCall(text)) {
-      rs.ctyexact.AddFirst(ExactText(rs, r), r, exact);
+    const std::size_t b = BucketOf(ExactText(rs, r));
+    if (last[b] == 0) {
+      rs.ctybucketfirst[b] = r;
     } else {
-      const std::uint64_t h = rs.ctyexact.Hash(text);
-      rs.ctyexact.AddFirst(text, h, r, exact);
-      rs.ctypartial.AddFirst(text, h, r, stored);
+      rs.ctytable[static_cast<std::size_t>(last[b] - 1)].bucketnext = r;
+    }
+    last[b] = r;
+    if (IsWholeCall(text)) {
+      if (last_whole == 0) {
+        rs.ctywholefirst = r;
+      } else {
+        rs.ctytable[static_cast<std::size_t>(last_whole - 1)].wholenext = r;
+      }
+      last_whole = r;
     }
   }
 }
@@ -346,16 +360,31 @@ std::string_view ExactText(const RunState& rs, std::int32_t r) {
   return t;
 }
 
+void FileCountryBucket(RunState& rs, std::string_view text) {
+  const std::size_t b = BucketOf(text);
+  if (rs.ctybucketfiled[b]) return;
+  rs.ctybucketfiled[b] = true;
+  // Each text is filed under its first record in file order, which is the
+  // record a scan of the passes would find. An entry without "=" is the same
+  // text in both indexes, which share a key: it is hashed once.
+  const auto exact = [&rs](std::int32_t r) { return ExactText(rs, r); };
+  const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
+  for (std::int32_t r = rs.ctybucketfirst[b]; r != 0;
+       r = rs.ctytable[static_cast<std::size_t>(r - 1)].bucketnext) {
+    const std::string_view t = ExactText(rs, r);
+    const std::uint64_t h = rs.ctyexact.Hash(t);
+    rs.ctyexact.AddFirst(t, h, r, exact);
+    if (!IsWholeCall(StoredText(rs, r)))
+      rs.ctypartial.AddFirst(t, h, r, stored);
+  }
+}
+
 void FileWholeCalls(RunState& rs) {
   if (rs.ctywholecallsfiled) return;
   rs.ctywholecallsfiled = true;
-  // The index grows to take every entry: filed again from the first record,
-  // each text under its first record as before.
   const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
-  rs.ctypartial.Start(static_cast<std::size_t>(rs.numberofctydatcalls),
-                      rs.ctypartial.key());
-  for (std::int32_t r = 1; r <= rs.numberofctydatcalls; ++r) {
-    if (rs.ctytable[static_cast<std::size_t>(r - 1)].overlong) continue;
+  for (std::int32_t r = rs.ctywholefirst; r != 0;
+       r = rs.ctytable[static_cast<std::size_t>(r - 1)].wholenext) {
     rs.ctypartial.AddFirst(StoredText(rs, r), r, stored);
   }
 }
