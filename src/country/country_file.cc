@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -74,6 +76,7 @@ class CountryReader {
   bool ReadMainPrefix(Country& country);
   void EnterCountry(const Country& country);
   int ReadEntryRest(Entry& entry);
+  int TakePlainEntry(Entry& entry);
   bool ReadEntries(Country& country);
   void StoreEntry(const Entry& entry, Country& country);
 
@@ -134,6 +137,73 @@ void CountryReader::EnterCountry(const Country& country) {
     rs_.Names[static_cast<std::size_t>(rs_.numberofctyprefixes)] =
         country.main_prefix;
   }
+}
+
+// Eight bytes of the file as a word, the first byte least significant.
+using Word = std::uint64_t;
+constexpr bool kWordScan = std::endian::native == std::endian::little;
+constexpr Word kOnes = 0x0101010101010101u;
+constexpr Word kHighBits = kOnes * 0x80;
+
+// The high bit of each byte of `w` that may be other than a character of an
+// entry: below "/", ";", from "[" up, or above 0x7F. That marks every byte
+// that is not kText (blanks, line ends, ",", ";", "(", "[", a zero byte), and
+// no mark reaches into another byte.
+constexpr Word MaybeSpecial(Word w) {
+  const Word low = w & ~kHighBits;  // each byte's low seven bits
+  const Word from_slash = (low + kOnes * (0x80 - '/')) & kHighBits;
+  const Word from_bracket = (low + kOnes * (0x80 - '[')) & kHighBits;
+  const Word not_semicolon = ((low ^ (kOnes * ';')) + kOnes * 0x7f) & kHighBits;
+  return (w & kHighBits) | (~from_slash & kHighBits) | from_bracket |
+         (~not_semicolon & kHighBits);
+}
+
+// Most entries are letters, digits, "/" and "=" after the blanks and line end
+// that may lead them, up to their comma or a tail: such an entry is taken
+// from the block in one piece, eight bytes tested at a time. Returns the
+// comma or semicolon that ends it, or 0 (nothing taken) for any other entry,
+// or one that reaches past the block or the text's capacity.
+int CountryReader::TakePlainEntry(Entry& entry) {
+  if constexpr (!kWordScan) return 0;
+  BlockReader& in = rs_.ctyblock;
+  const char* const block = in.bytes.data();
+  std::uint32_t at = in.pos;
+  while (at != in.end && kEntryBytes[static_cast<unsigned char>(block[at])] ==
+                             EntryByte::kSkip) {
+    ++at;
+  }
+  const std::uint32_t start = at;
+  // The words tested reach at most one past the capacity.
+  while (in.end - at >= sizeof(Word) && at - start <= kCtyCallCap) {
+    Word w;
+    std::memcpy(&w, block + at, sizeof w);
+    const Word special = MaybeSpecial(w);
+    if (special == 0) {
+      at += sizeof(Word);
+      continue;
+    }
+    at += static_cast<std::uint32_t>(std::countr_zero(special) / 8);
+    const std::uint32_t text_end = at;
+    if (text_end - start > kCtyCallCap) return 0;
+    // A tail (a zone override) is passed over up to the entry's end.
+    if (kEntryBytes[static_cast<unsigned char>(block[at])] ==
+            EntryByte::kTail &&
+        block[at] != '\0') {
+      while (at != in.end &&
+             kEntryBytes[static_cast<unsigned char>(block[at])] !=
+                 EntryByte::kEnd) {
+        ++at;
+      }
+    }
+    if (at == in.end ||
+        kEntryBytes[static_cast<unsigned char>(block[at])] != EntryByte::kEnd) {
+      return 0;
+    }
+    static_cast<void>(entry.text.assign({block + start, text_end - start}));
+    in.pos = at + 1;
+    return static_cast<unsigned char>(block[at]);
+  }
+  return 0;
 }
 
 // Reads an entry up to the comma or semicolon that ends it, or the end of the
@@ -202,7 +272,8 @@ bool CountryReader::ReadEntries(Country& country) {
     }
     if (c == ';') return true;
     entry = Entry{};
-    c = ReadEntryRest(entry);
+    c = TakePlainEntry(entry);
+    if (c == 0) c = ReadEntryRest(entry);
   }
 }
 
