@@ -303,9 +303,15 @@ struct RunState {
   std::array<std::int32_t, kCtyBuckets>
       ctybucketfirst{};  // first record (from 1) of each bucket; 0: empty
   std::array<bool, kCtyBuckets>
-      ctybucketfiled{};          // the bucket's entries are in the indexes
-  std::int32_t ctywholefirst{};  // first whole-call record (from 1); 0: none
-  bool ctywholecallsfiled{};     // the "=" entries are in ctypartial too
+      ctybucketfiled{};  // the bucket's entries are in the indexes
+  std::array<std::int32_t, kCtyBuckets>
+      ctybucketsize{};             // records of each bucket
+  std::int32_t ctywholefirst{};    // first whole-call record (from 1); 0: none
+  std::int32_t ctywholecount{};    // whole-call records
+  std::int32_t ctyfiledrecords{};  // records filed in the indexes, at most
+                                   // ctyindexroom
+  std::int32_t ctyindexroom{};     // records the indexes were started for
+  bool ctywholecallsfiled{};       // the "=" entries are in ctypartial too
   std::int32_t ctypfx{};  // fill cursor while loading, then the record that
                           // Findcountryprefix resolved (0-based)
   std::int32_t numberofctydatcalls{};  // entries loaded by loadCountryFile

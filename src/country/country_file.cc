@@ -329,12 +329,15 @@ std::size_t BucketOf(std::string_view text) {
 // byte, which holds every entry its passes can find (see FileCountryBucket):
 // a short log hashes the few buckets its calls begin with, not the whole file.
 void BuildIndexes(RunState& rs) {
-  const auto records = static_cast<std::size_t>(rs.numberofctydatcalls);
-  rs.ctyexact.Start(records);
-  rs.ctypartial.Start(records, rs.ctyexact.key());
+  rs.ctyexact.Start(0);
+  rs.ctypartial.Start(0, rs.ctyexact.key());
+  rs.ctyfiledrecords = 0;
+  rs.ctyindexroom = 0;
   rs.ctybucketfirst.fill(0);
+  rs.ctybucketsize.fill(0);
   rs.ctybucketfiled.fill(false);
   rs.ctywholefirst = 0;
+  rs.ctywholecount = 0;
   rs.ctywholecallsfiled = false;
   std::array<std::int32_t, kCtyBuckets> last{};
   std::int32_t last_whole = 0;
@@ -352,7 +355,9 @@ void BuildIndexes(RunState& rs) {
       rs.ctytable[static_cast<std::size_t>(last[b] - 1)].bucketnext = r;
     }
     last[b] = r;
+    ++rs.ctybucketsize[b];
     if (IsWholeCall(text)) {
+      ++rs.ctywholecount;
       if (last_whole == 0) {
         rs.ctywholefirst = r;
       } else {
@@ -431,13 +436,13 @@ std::string_view ExactText(const RunState& rs, std::int32_t r) {
   return t;
 }
 
-void FileCountryBucket(RunState& rs, std::string_view text) {
-  const std::size_t b = BucketOf(text);
-  if (rs.ctybucketfiled[b]) return;
-  rs.ctybucketfiled[b] = true;
-  // Each text is filed under its first record in file order, which is the
-  // record a scan of the passes would find. An entry without "=" is the same
-  // text in both indexes, which share a key: it is hashed once.
+namespace {
+
+// Files the records of bucket b in both indexes, the whole calls only in the
+// exact one. Each text is filed under its first record in file order, which is
+// the record a scan of the passes would find. An entry without "=" is the same
+// text in both indexes, which share a key: it is hashed once.
+void FileBucketRecords(RunState& rs, std::size_t b) {
   const auto exact = [&rs](std::int32_t r) { return ExactText(rs, r); };
   const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
   for (std::int32_t r = rs.ctybucketfirst[b]; r != 0;
@@ -450,14 +455,48 @@ void FileCountryBucket(RunState& rs, std::string_view text) {
   }
 }
 
-void FileWholeCalls(RunState& rs) {
-  if (rs.ctywholecallsfiled) return;
-  rs.ctywholecallsfiled = true;
+// Files the whole calls in the partial index.
+void FileWholeRecords(RunState& rs) {
   const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
   for (std::int32_t r = rs.ctywholefirst; r != 0;
        r = rs.ctytable[static_cast<std::size_t>(r - 1)].wholenext) {
     rs.ctypartial.AddFirst(StoredText(rs, r), r, stored);
   }
+}
+
+// Makes room for `more` records. The indexes use only the slots the records
+// filed need (a short log touches a few pages of them); when `more` would
+// pass that room, both start again with twice the room needed and take back
+// what they held, each text under its first record as before. The room at
+// least doubles each time, so the refiling costs at most as many hashes again.
+void MakeRoom(RunState& rs, std::int32_t more) {
+  rs.ctyfiledrecords += more;
+  if (rs.ctyfiledrecords <= rs.ctyindexroom) return;
+  rs.ctyindexroom = rs.ctyfiledrecords * 2;
+  const auto room = static_cast<std::size_t>(rs.ctyindexroom);
+  rs.ctyexact.Start(room, rs.ctyexact.key());
+  rs.ctypartial.Start(room, rs.ctyexact.key());
+  for (std::size_t b = 0; b < kCtyBuckets; ++b) {
+    if (rs.ctybucketfiled[b]) FileBucketRecords(rs, b);
+  }
+  if (rs.ctywholecallsfiled) FileWholeRecords(rs);
+}
+
+}  // namespace
+
+void FileCountryBucket(RunState& rs, std::string_view text) {
+  const std::size_t b = BucketOf(text);
+  if (rs.ctybucketfiled[b]) return;
+  MakeRoom(rs, rs.ctybucketsize[b]);
+  rs.ctybucketfiled[b] = true;
+  FileBucketRecords(rs, b);
+}
+
+void FileWholeCalls(RunState& rs) {
+  if (rs.ctywholecallsfiled) return;
+  MakeRoom(rs, rs.ctywholecount);
+  rs.ctywholecallsfiled = true;
+  FileWholeRecords(rs);
 }
 
 Flow loadCountryFile(RunState& rs) {
