@@ -466,13 +466,16 @@ void FileWholeRecords(RunState& rs) {
 
 // Makes room for `more` records. The indexes use only the slots the records
 // filed need (a short log touches a few pages of them); when `more` would
-// pass that room, both start again with twice the room needed and take back
-// what they held, each text under its first record as before. The room at
-// least doubles each time, so the refiling costs at most as many hashes again.
+// pass that room, both start again with more room and take back what they
+// held, each text under its first record as before. The room grows eightfold,
+// up to every record, so a long log refiles a few small buckets, twice.
 void MakeRoom(RunState& rs, std::int32_t more) {
   rs.ctyfiledrecords += more;
   if (rs.ctyfiledrecords <= rs.ctyindexroom) return;
-  rs.ctyindexroom = rs.ctyfiledrecords * 2;
+  // Neither index holds more than every record once.
+  rs.ctyindexroom =
+      std::min(std::max(rs.ctyfiledrecords * 2, rs.ctyindexroom * 8),
+               rs.numberofctydatcalls);
   const auto room = static_cast<std::size_t>(rs.ctyindexroom);
   rs.ctyexact.Start(room, rs.ctyexact.key());
   rs.ctypartial.Start(room, rs.ctyexact.key());
