@@ -10,10 +10,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/char_class.h"
+#include "core/contest_table.h"
 #include "csv_reader.h"
 #include "driver/batch_run.h"
 #include "report/json_output.h"
@@ -206,6 +209,69 @@ TEST(Batch, EveryRealLogAsTheSingleRunAtAnyJobs) {
   if (fs::exists(SystemCtyDat()))
     fs::copy_file(SystemCtyDat(), dir.path() / "CTY.DAT");
   ExpectBatchesMatchSingleRuns(dir.path(), logs);
+}
+
+// The contest key a log's CONTEST: line names; kNone without one.
+Contest ContestOf(const fs::path& log) {
+  std::ifstream in(log, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("CONTEST:", 0) != 0) continue;
+    std::string value = line.substr(8);
+    while (!value.empty() && (value.back() == '\r' || value.back() == ' '))
+      value.pop_back();
+    value.erase(0, value.find_first_not_of(' '));
+    for (char& c : value)
+      c = UpperCase(c);
+    return ContestKeyOf(value);
+  }
+  return Contest::kNone;
+}
+
+// The logs of the contests that use the country file, in one batch with a log
+// of a contest that does not: the runs take the table read once, with the
+// real file and with a small one where most calls are unknown, and each
+// report is the single run's, which reads the file itself.
+TEST(Batch, CountryFileContestsTakeTheTableReadOnce) {
+  std::vector<std::string> logs;
+  std::string other;
+  std::error_code ec;
+  for (const fs::path& root : {kGoldenDir, kRealData}) {
+    for (const fs::directory_entry& e :
+         fs::recursive_directory_iterator(root, ec)) {
+      if (!e.is_regular_file() || e.path().filename() == "SOURCES.md") continue;
+      if (root == kGoldenDir && e.path().filename() != "log") continue;
+      const Contest key = ContestOf(e.path());
+      if (!IsSupported(key)) continue;
+      if (ProfileOf(key).country_file) {
+        logs.push_back(e.path().string());
+      } else if (other.empty()) {
+        other = e.path().string();
+      }
+    }
+  }
+  std::sort(logs.begin(), logs.end());
+  ASSERT_GE(logs.size(), 8u);
+  ASSERT_FALSE(other.empty());
+  logs.insert(logs.begin() + static_cast<std::ptrdiff_t>(logs.size() / 2),
+              other);
+
+  const std::string small =
+      "Canada:  5:  9:  NA:  45.0:  75.0:  5.0:  VE:\n"
+      "    VA,VE,VE3(4)[4],=VE3XYZ/W;\n"
+      "United States:  5:  8:  NA:  37.5:  91.0:  5.0:  K:\n"
+      "    AA,K,N,W,=K1A/VE3;\n"
+      "Fed. Rep. of Germany:  14:  28:  EU:  51.0:  -10.0:  -1.0:  DL:\n"
+      "    DA,DL;\n";
+  const std::string real =
+      fs::exists(SystemCtyDat()) ? ReadFile(SystemCtyDat()) : std::string();
+  for (const std::string* cty : {&real, &small}) {
+    if (cty->empty()) continue;
+    SCOPED_TRACE(cty == &real ? "the real country file" : "a small one");
+    TempDir dir;
+    WriteFile(dir.path() / "CTY.DAT", *cty);
+    ExpectBatchesMatchSingleRuns(dir.path(), logs);
+  }
 }
 
 }  // namespace

@@ -318,6 +318,7 @@ struct RunState {
   std::int32_t numberofctyprefixes{};  // countries read by loadCountryFile
   std::int32_t ctydatfound{};  // 1: loadCountryFile opened the file at the
                                // first-QSO gate
+  class CountrySnapshot* sharedcountry{};  // a batch's file; null: load it
 
   // ---- country/call_resolution ----
   FixedText<kCallCap> rxcallpfx{};  // prefix of rxcall, set by getRxCallPfx

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "core/run_state.h"
+#include "country/country_snapshot.h"
 #include "driver/banner.h"
 #include "report/run_figures.h"
 #include "report/summary_csv.h"
@@ -172,8 +173,10 @@ std::string ReadTail(std::FILE* file) {
 }
 
 // Runs one log as `quorvel LOG OUTDIR/NAME.txt` would, with its console in
-// OUTDIR/NAME.console, in a run state of its own.
-Outcome RunOne(const BatchRequest& request, const Entry& e) {
+// OUTDIR/NAME.console, in a run state of its own that takes the country file
+// from `country`.
+Outcome RunOne(const BatchRequest& request, const Entry& e,
+               CountrySnapshot& country) {
   Outcome o;
   const auto not_run = [&o, &e](std::string message) {
     o.status = static_cast<int>(ExitStatus::kFileError);
@@ -195,6 +198,7 @@ Outcome RunOne(const BatchRequest& request, const Entry& e) {
     return not_run("Error: Can't write " + e.console + ".");
   rs->console = console;
   rs->breakminutes = request.break_minutes;
+  rs->sharedcountry = &country;
 
   std::string program = "quorvel";
   std::string log = e.log;
@@ -283,7 +287,9 @@ int JobsFor(const BatchRequest& request) {
 }
 
 // Runs every entry over the batch's threads, each taking the next log not
-// yet taken; the outcomes in the order of the entries.
+// yet taken; the outcomes in the order of the entries. The country file is
+// read at the first contact of the first run whose contest uses it, once for
+// all the runs.
 std::vector<Outcome> RunAll(const BatchRequest& request,
                             const std::vector<Entry>& entries,
                             std::FILE* console, bool progress) {
@@ -294,9 +300,10 @@ std::vector<Outcome> RunAll(const BatchRequest& request,
   lines.Start();
   std::vector<Outcome> runs(entries.size());
   std::atomic<std::size_t> next{0};
+  CountrySnapshot country;
   const auto work = [&] {
     for (std::size_t i = next++; i < entries.size(); i = next++) {
-      runs[i] = RunOne(request, entries[i]);
+      runs[i] = RunOne(request, entries[i], country);
       lines.Ended(entries[i], runs[i]);
     }
   };

@@ -8,7 +8,7 @@
 #include "cabrillo/rst_exchange_layout.h"
 #include "cabrillo/sweepstakes_layout.h"
 #include "core/run_stop.h"
-#include "country/country_file.h"
+#include "country/country_snapshot.h"
 
 namespace quorvel {
 namespace {
@@ -33,7 +33,7 @@ Flow FirstQsoGate(RunState& rs) {
   }
   const ContestProfile& profile = ProfileOf(rs.contest);
   if (profile.country_file) {
-    if (Flow f = loadCountryFile(rs); f != Flow::kNextLine) return f;
+    if (Flow f = TakeCountryFile(rs); f != Flow::kNextLine) return f;
   }
   if (!HasValidCategory(rs)) {
     return StopRun(

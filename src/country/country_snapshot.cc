@@ -1,0 +1,67 @@
+#include "country/country_snapshot.h"
+
+#include <cstddef>
+#include <cstdio>
+
+#include "country/country_file.h"
+
+namespace quorvel {
+namespace {
+
+// Loads the country file into a state of its own; null unless the load was
+// clean: it went on and wrote nothing to the console or the report (a note
+// written there belongs to every run's own outputs).
+RunStatePtr LoadClean() {
+  RunStatePtr rs = NewRunState();
+  if (!rs) return rs;
+  std::FILE* scratch = std::tmpfile();
+  if (scratch == nullptr) return nullptr;
+  rs->console = scratch;
+  rs->outfile = scratch;
+  const Flow f = loadCountryFile(*rs);
+  const bool clean = f == Flow::kNextLine && rs->ctydatfound == 1 &&
+                     rs->stopkind == StopKind::kNone &&
+                     std::ftell(scratch) == 0 && std::ferror(scratch) == 0;
+  std::fclose(scratch);
+  rs->console = nullptr;
+  rs->outfile = nullptr;
+  if (!clean) return nullptr;
+  return rs;
+}
+
+}  // namespace
+
+const RunState* CountrySnapshot::Loaded() {
+  std::call_once(once_, [this] { loaded_ = LoadClean(); });
+  return loaded_.get();
+}
+
+void CopyCountrySection(const RunState& from, RunState& to) {
+  // The records past the loaded ones are zero in both: a run pays only for
+  // the part of the table the file fills.
+  for (std::size_t r = 0;
+       r < static_cast<std::size_t>(from.numberofctydatcalls); ++r) {
+    to.ctytable[r] = from.ctytable[r];
+  }
+  to.ctyexact = from.ctyexact;  // the hash key goes with its slots
+  to.ctypartial = from.ctypartial;
+  to.ctypartiallengths = from.ctypartiallengths;
+  to.ctywholecallsfiled = from.ctywholecallsfiled;
+  to.ctypfx = from.ctypfx;
+  to.numberofctydatcalls = from.numberofctydatcalls;
+  to.numberofctyprefixes = from.numberofctyprefixes;
+  to.ctydatfound = from.ctydatfound;
+  // Before the first contact nothing else has entered a name.
+  to.Names = from.Names;
+  to.nameindex = from.nameindex;
+}
+
+Flow TakeCountryFile(RunState& rs) {
+  const RunState* loaded =
+      rs.sharedcountry != nullptr ? rs.sharedcountry->Loaded() : nullptr;
+  if (loaded == nullptr) return loadCountryFile(rs);
+  CopyCountrySection(*loaded, rs);
+  return Flow::kNextLine;
+}
+
+}  // namespace quorvel
