@@ -533,6 +533,10 @@ Flow loadCountryFile(RunState& rs) {
   // right ones.
   const bool unread = std::ferror(file) != 0;
   std::fclose(file);
+  // The block was only the way in: the load leaves the country section alone
+  // set, so a copy of it is the whole of what a load leaves.
+  rs.ctyblock.bytes.fill(0);
+  rs.ctyblock.Restart();
   if (unread) {
     return StopRun(rs, StopKind::kReadError, "\nError: Can't read %s.\n", name);
   }
