@@ -1,9 +1,14 @@
 #include "cabrillo/field_scanner.h"
 
 #include <array>
+#include <bit>
 #include <cstdarg>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "core/run_stop.h"
 
@@ -14,8 +19,70 @@ constexpr std::int32_t kValueCap = std::numeric_limits<std::int32_t>::max();
 // Minutes a contact may lie behind the one before on the same date.
 constexpr std::uint32_t kTimeSlack = 2;
 
-bool Stops(char c, StopAt stop) {
-  return c == ' ' || IsLineEnd(c) || (stop == StopAt::kSpaceOrCr && c == '\r');
+// The scan runs over the line's text and its terminating zero, which ends every
+// step, so no step reads past the line: col never passes the terminator.
+const char* LineText(const RunState& rs) { return rs.cabrecord.c_str(); }
+
+// The bytes of cabrecord's storage from the start of its text: its capacity
+// and a terminating zero. A step may read any of them; those past the text's
+// own terminator are left from longer lines and never taken.
+constexpr int kLineStorage =
+    static_cast<int>(decltype(RunState::cabrecord)::kCapacity) + 1;
+
+// The steps look at eight bytes at once where all eight lie in the storage:
+// fields are padded with runs of blanks in most logs. A word holds its bytes
+// least significant first, so its lowest marked byte is the first one.
+using Word = std::uint64_t;
+constexpr Word kOnes = 0x0101010101010101u;
+constexpr Word kBlanks = kOnes * ' ';
+constexpr Word kLineFeeds = kOnes * '\n';
+constexpr Word kCrs = kOnes * '\r';
+constexpr bool kWordScan = std::endian::native == std::endian::little;
+
+Word LoadWord(const char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// The high bit of each zero byte of `w`. Bytes above a zero one may be marked
+// too (the borrow), never one below it: the lowest mark is exact.
+Word ZeroBytes(Word w) { return (w - kOnes) & ~w & (kOnes * 0x80); }
+
+// The first column from `col` whose byte `at_word` marks in its word, or
+// `at_byte` tells, one byte at a time, where a word would reach past the
+// storage.
+template <class AtWord, class AtByte>
+int ScanTo(const char* text, int col, AtWord at_word, AtByte at_byte) {
+  if constexpr (kWordScan) {
+    for (; col + 8 <= kLineStorage; col += 8) {
+      const Word marks = at_word(LoadWord(text + col));
+      if (marks != 0) return col + std::countr_zero(marks) / 8;
+    }
+  }
+  while (!at_byte(text[col]))
+    ++col;
+  return col;
+}
+
+// The end of a token: a space or the line end (LF or the terminating zero),
+// and a CR where the step says so.
+template <bool kAtCr>
+int TokenEnd(const char* text, int col) {
+  return ScanTo(
+      text, col,
+      [](Word w) {
+        const Word marks =
+            ZeroBytes(w ^ kBlanks) | ZeroBytes(w ^ kLineFeeds) | ZeroBytes(w);
+        return kAtCr ? marks | ZeroBytes(w ^ kCrs) : marks;
+      },
+      [](char c) { return c == ' ' || IsLineEnd(c) || (kAtCr && c == '\r'); });
+}
+
+Token TokenFrom(const RunState& rs, int start) {
+  return {std::string_view(LineText(rs) + start,
+                           static_cast<std::size_t>(rs.col - start)),
+          start};
 }
 
 // Mode indexes 1 to 3 by the mode field's text.
@@ -90,35 +157,41 @@ Flow ApplyTimeOrder(RunState& rs, std::uint32_t minute) {
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\0'; }
 
-char charAtCol(const RunState& rs) {
-  return rs.cabrecord[static_cast<std::size_t>(rs.col)];
-}
+char charAtCol(const RunState& rs) { return LineText(rs)[rs.col]; }
 
 void skipSpaces(RunState& rs) {
-  while (charAtCol(rs) == ' ')
-    ++rs.col;
+  rs.col = ScanTo(
+      LineText(rs), rs.col, [](Word w) { return w ^ kBlanks; },
+      [](char c) { return c != ' '; });
 }
 
 Token takeToken(RunState& rs, StopAt stop) {
   const int start = rs.col;
-  while (!Stops(charAtCol(rs), stop))
-    ++rs.col;
-  return {rs.cabrecord.view().substr(static_cast<std::size_t>(start),
-                                     static_cast<std::size_t>(rs.col - start)),
-          start};
+  rs.col = stop == StopAt::kSpaceOrCr ? TokenEnd<true>(LineText(rs), start)
+                                      : TokenEnd<false>(LineText(rs), start);
+  return TokenFrom(rs, start);
 }
 
 Token takeDigits(RunState& rs) {
+  const char* const text = LineText(rs);
   const int start = rs.col;
-  while (IsDigit(charAtCol(rs)))
-    ++rs.col;
-  return {rs.cabrecord.view().substr(static_cast<std::size_t>(start),
-                                     static_cast<std::size_t>(rs.col - start)),
-          start};
+  int col = start;
+  while (IsDigit(text[col]))
+    ++col;
+  rs.col = col;
+  return TokenFrom(rs, start);
 }
 
 std::int32_t LeadingValue(std::string_view text) {
   std::int32_t v = 0;
+  // Nine digits or fewer cannot pass the largest value.
+  if (text.size() <= 9) {
+    for (char c : text) {
+      if (!IsDigit(c)) break;
+      v = v * 10 + (c - '0');
+    }
+    return v;
+  }
   for (char c : text) {
     if (!IsDigit(c)) break;
     const int digit = c - '0';

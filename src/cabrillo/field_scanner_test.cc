@@ -211,6 +211,50 @@ TEST(FieldScanner, StepsStopAtTheLineEnd) {
   EXPECT_EQ('\0', charAtCol(*t.rs));
 }
 
+// The steps look at several bytes at once: a token or a run of blanks ends
+// where its bytes say, wherever it lies against those groups, up to the last
+// column a line keeps, and never past the line into what a longer line before
+// it left in the storage.
+TEST(FieldScanner, TokensAndBlanksEndAtTheirBytesWhereverTheyLie) {
+  struct Case {
+    std::string line;
+    int start;  // the column the scan starts from
+    StopAt stop;
+    std::string token;  // after the blanks from start
+    int end;            // the column after the token
+  };
+  const std::string blanks(240, ' ');
+  const Case cases[] = {
+      {"K1ABC DL1ABC", 0, StopAt::kSpace, "K1ABC", 5},
+      {"K1ABC DL1ABC", 5, StopAt::kSpace, "DL1ABC", 12},
+      {"         X", 0, StopAt::kSpace, "X", 10},
+      {"QSO:                 ABCDEFGHIJKLMNOPQ R", 4, StopAt::kSpace,
+       "ABCDEFGHIJKLMNOPQ", 38},
+      {"AB\rCD EF", 0, StopAt::kSpace, "AB\rCD", 5},
+      {"AB\rCD EF", 0, StopAt::kSpaceOrCr, "AB", 2},
+      {"ABCDEFGHIJ\n", 0, StopAt::kSpace, "ABCDEFGHIJ", 10},
+      {"ABCDEFGHIJKLMNO\n", 3, StopAt::kSpaceOrCr, "DEFGHIJKLMNO", 15},
+      {"\x80\xa0\xff\x01\x7f\t Z", 0, StopAt::kSpace, "\x80\xa0\xff\x01\x7f\t",
+       6},
+      {"ABC", 3, StopAt::kSpace, "", 3},
+      {blanks + "K1ABCDEFGHIJKL", 0, StopAt::kSpace, "K1ABCDEFGHIJKL",
+       kRecordCap},
+      {blanks + "K1ABCDEFGHIJK ", 1, StopAt::kSpaceOrCr, "K1ABCDEFGHIJK",
+       kRecordCap - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TestRun t;
+    // Bytes a longer line left behind the shorter line's end.
+    testing::SetLine(*t.rs, std::string(kRecordCap, 'X'));
+    testing::SetLine(*t.rs, c.line);
+    t.rs->col = c.start;
+    skipSpaces(*t.rs);
+    EXPECT_EQ(c.token, takeToken(*t.rs, c.stop).text);
+    EXPECT_EQ(c.end, t.rs->col);
+  }
+}
+
 TEST(FieldScanner, LongLinesAreRefused) {
   TestRun t;
   testing::SetLine(

@@ -124,8 +124,7 @@ bool CountCountryAndCallArea(RunState& rs, const ContestProfile& profile) {
     countCallArea(rs);
     return false;
   }
-  getRxCallPfx(rs);
-  Findcountryprefix(rs);
+  ResolveCallCountry(rs);
   countCountry(rs);
   updateContTotals(rs);
   countCallArea(rs);

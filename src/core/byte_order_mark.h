@@ -4,23 +4,17 @@
 #ifndef QUORVEL_CORE_BYTE_ORDER_MARK_H_
 #define QUORVEL_CORE_BYTE_ORDER_MARK_H_
 
-#include <array>
 #include <cstdio>
+
+#include "core/block_reader.h"
 
 namespace quorvel {
 
-// The bytes read at the start of a file that began like a byte-order mark
-// without being one: the text's first bytes, to be taken before the file's
-// next byte.
-struct HeldBytes {
-  std::array<char, 2> bytes{};
-  int count = 0;
-};
-
-// Reads the start of `file`, which nothing has read yet, and drops a UTF-8
-// byte-order mark (EF BB BF) found there. Any other first bytes stay text: at
-// most two come back held, the one after them is pushed back on the file.
-HeldBytes SkipUtf8ByteOrderMark(std::FILE* file);
+// Reads the first block of `file` into `reader`, which has read nothing yet,
+// and drops a UTF-8 byte-order mark (EF BB BF) at its start. Any other first
+// bytes stay text. A block is full unless the file ended or failed there, so
+// a mark at the start is never split between two blocks.
+void SkipUtf8ByteOrderMark(BlockReader& reader, std::FILE* file);
 
 }  // namespace quorvel
 

@@ -2,20 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace quorvel {
 namespace {
 
-// The bytes a reader takes from a file that starts with `start`: the held ones,
-// then the rest of the file.
+// The bytes a reader takes from a file that starts with `start`.
 std::string TextAfterMark(const std::string& start) {
   std::FILE* f = std::tmpfile();
   std::fwrite(start.data(), 1, start.size(), f);
   std::rewind(f);
-  const HeldBytes held = SkipUtf8ByteOrderMark(f);
-  std::string text(held.bytes.data(), static_cast<std::size_t>(held.count));
-  for (int c; (c = std::getc(f)) != EOF;)
+  auto reader = std::make_unique<BlockReader>();
+  SkipUtf8ByteOrderMark(*reader, f);
+  std::string text;
+  for (int c; (c = NextByte(*reader, f)) != EOF;)
     text += static_cast<char>(c);
   std::fclose(f);
   return text;

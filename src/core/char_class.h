@@ -7,12 +7,14 @@
 
 namespace quorvel {
 
-inline bool IsDigit(char c) {
-  return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
+// The program never sets a locale, so these are the classes of the "C" locale:
+// its digits are 0 to 9 in every locale and its letters A to Z and a to z. The
+// range tests give exactly what isdigit and isalpha give there and need no
+// call into the C library per byte.
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 inline bool IsLetter(char c) {
-  return std::isalpha(static_cast<unsigned char>(c)) != 0;
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 inline bool IsDigitOrLetter(char c) { return IsDigit(c) || IsLetter(c); }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -27,10 +28,19 @@ class FixedText {
   // Keeps the first N bytes of `text`; false when it had to cut.
   [[nodiscard]] bool assign(std::string_view text) {
     const std::size_t n = text.size() < N ? text.size() : N;
-    for (std::size_t i = 0; i < n; ++i)
-      data_[i] = text[i];
+    if (n > 0) std::memmove(data_.data(), text.data(), n);
     data_[n] = '\0';
     size_ = static_cast<SizeType>(n);
+    return n == text.size();
+  }
+
+  // Appends the first bytes of `text` that fit; false when it had to cut.
+  [[nodiscard]] bool append(std::string_view text) {
+    const std::size_t room = N - size_;
+    const std::size_t n = text.size() < room ? text.size() : room;
+    if (n > 0) std::memmove(data_.data() + size_, text.data(), n);
+    size_ = static_cast<SizeType>(size_ + n);
+    data_[size_] = '\0';
     return n == text.size();
   }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/block_reader.h"
 #include "core/contest_table.h"
 #include "core/fixed_text.h"
 #include "core/text_index.h"
@@ -126,6 +127,9 @@ inline constexpr std::size_t kCtyLeadSlots = 256 * 256;
 using CtyLengths = std::uint32_t;
 static_assert(kCtyCallCap < 32, "a length is a bit of CtyLengths");
 inline constexpr std::int32_t kUnknownCountry = -1;  // ctypfx of no country
+// The country indexes are filed a bucket at a time, when a prefix first needs
+// it: entries by the first byte of their text, the last bucket for empty ones.
+inline constexpr std::size_t kCtyBuckets = 257;
 
 // The country tally gives a row to every country at its first contact,
 // whatever the file holds. A call has one country, and every counted call is
@@ -141,6 +145,9 @@ struct countryprefix {
   FixedText<2> cont{};                   // continent code
   std::int32_t ctycountry{};  // record (from 1) of its country's first entry,
                               // which stands for the country; 0: unknown
+  std::int32_t bucketnext{};  // next record (from 1) in the bucket of its
+                              // exact text, in file order; 0: the last
+  std::int32_t wholenext{};   // next whole-call ("=") record; 0: the last
 };
 
 // Every value of one run. Zeroed however it is made, except the few start
@@ -150,6 +157,7 @@ struct RunState {
   FixedText<kFileNameCap> cabfilename{};  // name of the log
   FixedText<kFileNameCap> outfilename{};  // name of the report
   std::FILE* incabfile{};                 // the log, open for the run
+  BlockReader logblock{};                 // the log's bytes read ahead
   std::FILE* outfile{};                   // the report, open for the run
   std::FILE* console{};                   // standard output, or a test's file
   std::FILE* consolein{};                 // standard input, or a test's file
@@ -246,6 +254,8 @@ struct RunState {
   std::array<std::uint32_t, kLetterSlots>
       lettercount{};        // good contacts by length of the received call
   std::int32_t notadupe{};  // result of the latest check: 1 good, 0 dupe
+  std::int32_t dupeslot{};  // record of the latest contact's call; 0 when
+                            // that contact had none (the sheet was full)
 
   // ---- stats/time_tallies ----
   std::array<std::int32_t, kHourSlots + 1>
@@ -283,15 +293,27 @@ struct RunState {
   KeyIndex nameindex{};                          // Names' keys
 
   // ---- country/country_file ----
+  BlockReader ctyblock{};  // the country file's bytes while it is read
   std::array<countryprefix, kCtyRecords>
       ctytable{};  // entries in file order, set by loadCountryFile
   TextIndex<kCtyIndexSlots> ctyexact{};    // text after any "=" -> record
   TextIndex<kCtyIndexSlots> ctypartial{};  // stored text -> record
   std::array<CtyLengths, kCtyLeadSlots>
-      ctypartiallengths{};    // by first two bytes: lengths of stored texts
-  bool ctywholecallsfiled{};  // the "=" entries are in ctypartial too
-  std::int32_t ctypfx{};      // fill cursor while loading, then the record that
-                              // Findcountryprefix resolved (0-based)
+      ctypartiallengths{};  // by first two bytes: lengths of stored texts
+  std::array<std::int32_t, kCtyBuckets>
+      ctybucketfirst{};  // first record (from 1) of each bucket; 0: empty
+  std::array<bool, kCtyBuckets>
+      ctybucketfiled{};  // the bucket's entries are in the indexes
+  std::array<std::int32_t, kCtyBuckets>
+      ctybucketsize{};             // records of each bucket
+  std::int32_t ctywholefirst{};    // first whole-call record (from 1); 0: none
+  std::int32_t ctywholecount{};    // whole-call records
+  std::int32_t ctyfiledrecords{};  // records filed in the indexes, at most
+                                   // ctyindexroom
+  std::int32_t ctyindexroom{};     // records the indexes were started for
+  bool ctywholecallsfiled{};       // the "=" entries are in ctypartial too
+  std::int32_t ctypfx{};  // fill cursor while loading, then the record that
+                          // Findcountryprefix resolved (0-based)
   std::int32_t numberofctydatcalls{};  // entries loaded by loadCountryFile
   std::int32_t numberofctyprefixes{};  // countries read by loadCountryFile
   std::int32_t ctydatfound{};  // 1: loadCountryFile opened the file at the
@@ -301,6 +323,9 @@ struct RunState {
   // ---- country/call_resolution ----
   FixedText<kCallCap> rxcallpfx{};  // prefix of rxcall, set by getRxCallPfx
   std::int32_t nlswitch{1};         // 1 until the first unknown-prefix note
+  std::array<std::int32_t, kMaxQsos + 1>
+      callcountry{};  // by dupe-sheet record: 1 + the record (from 1, 0 for
+                      // none) its call resolved to; 0 until resolved
   std::array<BandRow, kOtherContinent + 1>
       ContTotals{};  // rows 1 to 7 by continent, row 0: band totals
   std::array<std::int32_t, kCtyRecords + 1>

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <string_view>
 
 namespace quorvel {
@@ -20,15 +19,10 @@ struct HashKey {
 };
 
 // A key no one outside the process can know, drawn from the system's source
-// of random bits.
-inline HashKey RandomHashKey() {
-  std::random_device source;
-  const auto draw = [&source] {
-    return (std::uint64_t{source()} << 32) ^ std::uint64_t{source()};
-  };
-  const std::uint64_t k0 = draw();
-  return {k0, draw()};
-}
+// of random bits (getrandom on Linux, the system's preferred generator on
+// Windows). Should that source fail, the key comes from the clocks and the
+// addresses the system gave the process, mixed: never a fixed key.
+HashKey RandomHashKey();
 
 // The state of SipHash: four words, mixed by its round.
 struct SipState {
@@ -147,38 +141,71 @@ class TextIndex {
   }
   void Start(std::size_t records) { Start(records, RandomHashKey()); }
 
-  // The record filed under `key`, or 0. `key_of(record)` gives a record's text.
+  // Whether the index was started; one that was not files and finds nothing.
+  bool started() const { return used_ != 0; }
+
+  // The key of its hash: two indexes started with one key give a text the
+  // same hash, so a text filed in both is hashed once.
+  const HashKey& key() const { return key_; }
+
+  // SipHash-1-3: keyed, and a few dozen cycles on a call-sign text. The slot
+  // comes from the low bits, the tag from the top 32.
+  std::uint64_t Hash(std::string_view text) const {
+    return SipHash<1, 3>(key_, text);
+  }
+
+  // Where a text stands in a started index: the record filed under it, or 0
+  // and the empty slot that ends its probe run, where it would be filed.
+  struct Place {
+    std::int32_t record;
+    std::size_t slot;
+    std::uint64_t hash;
+  };
+
+  // The place of `text`, whose hash is `h`. `key_of(record)` gives a
+  // record's text.
   template <class KeyOf>
-  std::int32_t Find(std::string_view key, const KeyOf& key_of) const {
-    if (used_ == 0) return 0;
+  Place Locate(std::string_view text, std::uint64_t h,
+               const KeyOf& key_of) const {
     const std::size_t mask = used_ - 1;
-    const std::uint64_t h = Hash(key);
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
       const std::uint32_t slot = slots_[i];
-      if (slot == 0) return 0;
-      if (SameTag(slot, h) && key_of(RecordOf(slot)) == key) {
-        return RecordOf(slot);
+      if (slot == 0) return {0, i, h};
+      if (SameTag(slot, h) && key_of(RecordOf(slot)) == text) {
+        return {RecordOf(slot), i, h};
       }
     }
   }
 
-  // Files `record` under `key` unless an earlier record holds the same text.
+  // Files `record` at the place where Locate found no record, with nothing
+  // filed since.
+  void FileAt(const Place& place, std::int32_t record) {
+    slots_[place.slot] =
+        (TagOf(place.hash) & ~kRecordMask) | static_cast<std::uint32_t>(record);
+  }
+
+  // The record filed under `text`, or 0.
+  template <class KeyOf>
+  std::int32_t Find(std::string_view text, const KeyOf& key_of) const {
+    if (used_ == 0) return 0;
+    return Locate(text, Hash(text), key_of).record;
+  }
+
+  // Files `record` under `text` unless an earlier record holds the same text.
   // An index not yet started starts here for kMaxRecords records.
   template <class KeyOf>
-  void AddFirst(std::string_view key, std::int32_t record,
+  void AddFirst(std::string_view text, std::int32_t record,
                 const KeyOf& key_of) {
     if (used_ == 0) Start(kMaxRecords);
-    const std::size_t mask = used_ - 1;
-    const std::uint64_t h = Hash(key);
-    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-      const std::uint32_t slot = slots_[i];
-      if (slot == 0) {
-        slots_[i] =
-            (TagOf(h) & ~kRecordMask) | static_cast<std::uint32_t>(record);
-        return;
-      }
-      if (SameTag(slot, h) && key_of(RecordOf(slot)) == key) return;
-    }
+    AddFirst(text, Hash(text), record, key_of);
+  }
+
+  // The same for a started index, with the text's hash `h` known.
+  template <class KeyOf>
+  void AddFirst(std::string_view text, std::uint64_t h, std::int32_t record,
+                const KeyOf& key_of) {
+    const Place place = Locate(text, h, key_of);
+    if (place.record == 0) FileAt(place, record);
   }
 
  private:
@@ -190,11 +217,6 @@ class TextIndex {
   static_assert(kRecordBits <= 24, "leave bits of the hash in a slot");
   static constexpr std::uint32_t kRecordMask = (1u << kRecordBits) - 1;
 
-  // SipHash-1-3: keyed, and a few dozen cycles on a call-sign text. The slot
-  // comes from the low bits, the tag from the top 32.
-  std::uint64_t Hash(std::string_view key) const {
-    return SipHash<1, 3>(key_, key);
-  }
   static std::uint32_t TagOf(std::uint64_t h) {
     return static_cast<std::uint32_t>(h >> 32);
   }

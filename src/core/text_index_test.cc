@@ -138,5 +138,14 @@ TEST(TextIndex, StartingAgainForgetsTheRecords) {
   EXPECT_EQ(0, t.Find("DL"));
 }
 
+// Each index draws its own key: a key repeated from one draw to the next, or
+// left at zero, would let texts chosen once flood every run.
+TEST(TextIndex, EveryDrawGivesAnotherKey) {
+  const HashKey a = RandomHashKey();
+  const HashKey b = RandomHashKey();
+  EXPECT_FALSE(a.k0 == b.k0 && a.k1 == b.k1);
+  EXPECT_FALSE(a.k0 == 0 && a.k1 == 0);
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -61,11 +61,15 @@ void getRxCallPfx(RunState& rs) {
   }
 }
 
-void Findcountryprefix(RunState& rs) {
-  const std::string_view pfx = rs.rxcallpfx.view();
+namespace {
+
+// The record (from 1) the passes find for `pfx`, or 0: an exact match first,
+// else the longest entry that begins it.
+std::int32_t LookUpPrefix(RunState& rs, std::string_view pfx) {
   const auto exact = [&rs](std::int32_t r) { return ExactText(rs, r); };
   const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
 
+  FileCountryBucket(rs, pfx);
   std::int32_t found = rs.ctyexact.Find(pfx, exact);
   // Partial pass: the longest entry, as stored, that begins the prefix. Only
   // the lengths of entries with the prefix's first two bytes can match.
@@ -78,6 +82,12 @@ void Findcountryprefix(RunState& rs) {
       }
     }
   }
+  return found;
+}
+
+// Takes the record found (0: none) as ctypfx; an unknown prefix is noted in
+// the report, every time.
+void TakeCountry(RunState& rs, std::int32_t found) {
   if (found != 0) {
     rs.ctypfx = found - 1;
     return;
@@ -89,6 +99,30 @@ void Findcountryprefix(RunState& rs) {
   }
   std::fprintf(rs.outfile, "\n--> %s has an unknown country prefix.",
                rs.rxcall.c_str());
+}
+
+}  // namespace
+
+void Findcountryprefix(RunState& rs) {
+  TakeCountry(rs, LookUpPrefix(rs, rs.rxcallpfx.view()));
+}
+
+void ResolveCallCountry(RunState& rs) {
+  getRxCallPfx(rs);
+  // The prefix, and so the country, follow from the call alone: a call worked
+  // before resolves as it did then, kept beside its record in the dupe sheet.
+  std::int32_t* known = nullptr;
+  const auto slot = static_cast<std::size_t>(rs.dupeslot);
+  if (slot != 0 && rs.dupesheet[slot].callworked == rs.rxcall) {
+    known = &rs.callcountry[slot];
+    if (*known != 0) {
+      TakeCountry(rs, *known - 1);
+      return;
+    }
+  }
+  const std::int32_t found = LookUpPrefix(rs, rs.rxcallpfx.view());
+  if (known != nullptr) *known = found + 1;
+  TakeCountry(rs, found);
 }
 
 const countryprefix& CurrentCountry(const RunState& rs) {

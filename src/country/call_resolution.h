@@ -15,6 +15,11 @@ void getRxCallPfx(RunState& rs);
 // report. Ties go to the first entry in file order.
 void Findcountryprefix(RunState& rs);
 
+// getRxCallPfx, then Findcountryprefix, for the call of the contact that
+// UpdateDupesheet entered last: a call the sheet has resolved before takes
+// the country it resolved to then, without a lookup.
+void ResolveCallCountry(RunState& rs);
+
 // The country record ctypfx refers to (the unknown country for
 // kUnknownCountry).
 const countryprefix& CurrentCountry(const RunState& rs);

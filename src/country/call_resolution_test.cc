@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "country/country_file.h"
+#include "stats/dupe_sheet.h"
 #include "test_util.h"
 
 namespace quorvel {
@@ -127,6 +128,51 @@ TEST(CallResolution, UnknownCallsGetOneNewlineThenANoteEach) {
       t.report());
 }
 
+// A call of the dupe sheet resolves as its first contact resolved it, the
+// note of an unknown prefix written each time; the call of another record,
+// or of none, is looked up afresh.
+TEST(CallResolution, ACallWorkedAgainResolvesAsItDidAtFirst) {
+  TestRun t;
+  Load(t, kSmallFile);
+  testing::SetContest(*t.rs, "CQ-WW-CW");
+  t.rs->mode = 1;
+  struct Case {
+    const char* call;
+    int band;
+    const char* country;
+  };
+  const Case cases[] = {
+      {"KH6XY", 4, "KH6"}, {"W1ABC", 4, "KH6"}, {"ZS6ABC", 4, "???"},
+      {"KH6XY", 5, "KH6"}, {"W1ABC/4", 4, "K"}, {"ZS6ABC", 5, "???"},
+      {"W1ABC", 6, "KH6"}, {"W1ABC/4", 5, "K"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " on band " + std::to_string(c.band));
+    static_cast<void>(t.rs->rxcall.assign(c.call));
+    t.rs->band = c.band;
+    ASSERT_EQ(Flow::kNextLine, UpdateDupesheet(*t.rs));
+    ASSERT_EQ(1, t.rs->notadupe);
+    ResolveCallCountry(*t.rs);
+    EXPECT_EQ(c.country, CurrentCountry(*t.rs).ctyprefix.view());
+  }
+  EXPECT_EQ(4u, t.rs->totaldscalls);
+  EXPECT_EQ(
+      "\n\n--> ZS6ABC has an unknown country prefix.\n--> ZS6ABC has an "
+      "unknown country prefix.",
+      t.report());
+
+  // The record of the last contact holds another call: no answer is taken
+  // from it or left in it.
+  const std::int32_t kh6_slot = 1;
+  t.rs->dupeslot = kh6_slot;
+  static_cast<void>(t.rs->rxcall.assign("VE3ABC"));
+  ResolveCallCountry(*t.rs);
+  EXPECT_EQ("VE", CurrentCountry(*t.rs).ctyprefix.view());
+  static_cast<void>(t.rs->rxcall.assign("KH6XY"));
+  ResolveCallCountry(*t.rs);
+  EXPECT_EQ("KH6", CurrentCountry(*t.rs).ctyprefix.view());
+}
+
 TEST(CallResolution, CountriesAndContinentsAreCountedPerBand) {
   TestRun t;
   Load(t, kSmallFile);
@@ -186,6 +232,45 @@ TEST(CallResolution, CallAreasWithAndWithoutTheCountryFile) {
     static_cast<void>(without.rs->rxcall.assign(c.call));
     countCallArea(*without.rs);
     EXPECT_EQ(c.without_file, without.rs->callarea);
+  }
+}
+
+// The indexes take a bucket of entries (by the first byte of their text) when
+// a prefix first needs it; whichever call comes first, each resolves as the
+// passes in file order resolve it: the same text as a prefix and as a whole
+// call goes to the earlier entry, an entry of "=" alone matches the empty
+// prefix exactly, and a prefix beginning with "=" reaches the whole calls in
+// the partial pass ("=" begins "=K1B", "=KX" begins "=KXA").
+TEST(CallResolution, EveryCallResolvesAsTheFileOrderSaysWhateverCameFirst) {
+  const char* const file =
+      "First:  1:  1:  EU:  0:  0:  0:  F1:\n"
+      "    K1A,=K1B,=;\n"
+      "Second:  1:  1:  AS:  0:  0:  0:  S2:\n"
+      "    =K1A,K1B,K,=KX;\n";
+  struct Case {
+    const char* call;
+    const char* country;
+  };
+  const Case cases[] = {
+      {"K1A", "F1"},  {"K1B", "F1"},  {"K1AB", "F1"}, {"K1BC", "S2"},
+      {"KX", "S2"},   {"KXY", "S2"},  {"K9ZZ", "S2"}, {"/ABC", "F1"},
+      {"=K1B", "F1"}, {"=KXA", "S2"}, {"=K", "F1"},   {"ZZ1A", "???"},
+  };
+  const std::size_t n = std::size(cases);
+  // Each order begins with another call, so each bucket is first filed by a
+  // different lookup.
+  for (std::size_t start = 0; start < n; ++start) {
+    SCOPED_TRACE(cases[start].call);
+    TestRun t;
+    Load(t, file);
+    for (std::size_t k = 0; k < n; ++k) {
+      const Case& c = cases[(start + k) % n];
+      SCOPED_TRACE(c.call);
+      static_cast<void>(t.rs->rxcall.assign(c.call));
+      getRxCallPfx(*t.rs);
+      Findcountryprefix(*t.rs);
+      EXPECT_EQ(c.country, CurrentCountry(*t.rs).ctyprefix.view());
+    }
   }
 }
 

@@ -1,11 +1,16 @@
 #include "country/country_file.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "core/block_reader.h"
 #include "core/byte_order_mark.h"
 #include "core/char_class.h"
 #include "core/run_stop.h"
@@ -47,9 +52,8 @@ struct Entry {
 
 class CountryReader {
  public:
-  // `held`: the file's first bytes, read before it (see SkipUtf8ByteOrderMark).
-  CountryReader(RunState& rs, std::FILE* file, HeldBytes held)
-      : rs_(rs), file_(file), held_(held) {}
+  // Reads from the block reader's file, whose first block it holds already.
+  CountryReader(RunState& rs, std::FILE* file) : rs_(rs), file_(file) {}
 
   // Reads one country; false at the end of the file.
   bool ReadNextCountry();
@@ -58,13 +62,7 @@ class CountryReader {
   int entries_read() const { return entries_read_; }
 
  private:
-  int Get() {
-    if (next_held_ < held_.count) {
-      return static_cast<unsigned char>(
-          held_.bytes[static_cast<std::size_t>(next_held_++)]);
-    }
-    return std::getc(file_);
-  }
+  int Get() { return NextByte(rs_.ctyblock, file_); }
   static bool IsBlankOrLineEnd(int c) {
     return c == ' ' || c == '\r' || c == '\n';
   }
@@ -78,15 +76,31 @@ class CountryReader {
   bool ReadMainPrefix(Country& country);
   void EnterCountry(const Country& country);
   int ReadEntryRest(Entry& entry);
+  int TakePlainEntry(Entry& entry);
   bool ReadEntries(Country& country);
   void StoreEntry(const Entry& entry, Country& country);
 
   RunState& rs_;
   std::FILE* file_;
-  HeldBytes held_;
-  int next_held_ = 0;
   int entries_read_ = 0;
 };
+
+// What a byte is to an entry being read.
+enum class EntryByte : std::uint8_t {
+  kText,  // a character of the entry
+  kSkip,  // a blank or a line end, skipped
+  kEnd,   // "," or ";": the entry's end
+  kTail,  // "(", "[" or a zero byte: the rest up to the entry's end is dropped
+};
+
+constexpr std::array<EntryByte, 256> MakeEntryBytes() {
+  std::array<EntryByte, 256> kinds{};
+  kinds[' '] = kinds['\r'] = kinds['\n'] = EntryByte::kSkip;
+  kinds[','] = kinds[';'] = EntryByte::kEnd;
+  kinds['('] = kinds['['] = kinds['\0'] = EntryByte::kTail;
+  return kinds;
+}
+constexpr std::array<EntryByte, 256> kEntryBytes = MakeEntryBytes();
 
 // Reads up to and including the seventh colon; the first two non-blanks after
 // the third colon are the continent.
@@ -125,19 +139,118 @@ void CountryReader::EnterCountry(const Country& country) {
   }
 }
 
+// Eight bytes of the file as a word, the first byte least significant.
+using Word = std::uint64_t;
+constexpr bool kWordScan = std::endian::native == std::endian::little;
+constexpr Word kOnes = 0x0101010101010101u;
+constexpr Word kHighBits = kOnes * 0x80;
+
+// The high bit of each byte of `w` that may be other than a character of an
+// entry: below "/", ";", from "[" up, or above 0x7F. That marks every byte
+// that is not kText (blanks, line ends, ",", ";", "(", "[", a zero byte), and
+// no mark reaches into another byte.
+constexpr Word MaybeSpecial(Word w) {
+  const Word low = w & ~kHighBits;  // each byte's low seven bits
+  const Word from_slash = (low + kOnes * (0x80 - '/')) & kHighBits;
+  const Word from_bracket = (low + kOnes * (0x80 - '[')) & kHighBits;
+  const Word not_semicolon = ((low ^ (kOnes * ';')) + kOnes * 0x7f) & kHighBits;
+  return (w & kHighBits) | (~from_slash & kHighBits) | from_bracket |
+         (~not_semicolon & kHighBits);
+}
+
+// Most entries are letters, digits, "/" and "=" after the blanks and line end
+// that may lead them, up to their comma or a tail: such an entry is taken
+// from the block in one piece, eight bytes tested at a time. Returns the
+// comma or semicolon that ends it, or 0 (nothing taken) for any other entry,
+// or one that reaches past the block or the text's capacity.
+int CountryReader::TakePlainEntry(Entry& entry) {
+  if constexpr (!kWordScan) return 0;
+  BlockReader& in = rs_.ctyblock;
+  const char* const block = in.bytes.data();
+  std::uint32_t at = in.pos;
+  while (at != in.end && kEntryBytes[static_cast<unsigned char>(block[at])] ==
+                             EntryByte::kSkip) {
+    ++at;
+  }
+  const std::uint32_t start = at;
+  // The words tested reach at most one past the capacity.
+  while (in.end - at >= sizeof(Word) && at - start <= kCtyCallCap) {
+    Word w;
+    std::memcpy(&w, block + at, sizeof w);
+    const Word special = MaybeSpecial(w);
+    if (special == 0) {
+      at += sizeof(Word);
+      continue;
+    }
+    at += static_cast<std::uint32_t>(std::countr_zero(special) / 8);
+    const std::uint32_t text_end = at;
+    if (text_end - start > kCtyCallCap) return 0;
+    // A tail (a zone override) is passed over up to the entry's end.
+    if (kEntryBytes[static_cast<unsigned char>(block[at])] ==
+            EntryByte::kTail &&
+        block[at] != '\0') {
+      while (at != in.end &&
+             kEntryBytes[static_cast<unsigned char>(block[at])] !=
+                 EntryByte::kEnd) {
+        ++at;
+      }
+    }
+    if (at == in.end ||
+        kEntryBytes[static_cast<unsigned char>(block[at])] != EntryByte::kEnd) {
+      return 0;
+    }
+    static_cast<void>(entry.text.assign({block + start, text_end - start}));
+    in.pos = at + 1;
+    return static_cast<unsigned char>(block[at]);
+  }
+  return 0;
+}
+
 // Reads an entry up to the comma or semicolon that ends it, or the end of the
 // file, and returns that character. A zone or other override tail is dropped
-// up to the entry's end.
+// up to the entry's end, as is all after a zero byte or past the text's
+// capacity. Entries are nearly all of the file: they are taken from the block
+// in memory, their text gathered apart and kept once the entry ends.
 int CountryReader::ReadEntryRest(Entry& entry) {
+  BlockReader& in = rs_.ctyblock;
+  std::array<char, kCtyCallCap> text;
+  std::size_t size = entry.text.size();
+  entry.text.view().copy(text.data(), size);
+  bool taking = !entry.ended && !entry.overlong;
   for (;;) {
-    int c = SkipBlanksAndLineEnds();
-    if (c == '(' || c == '[') {
-      do {
-        c = Get();
-      } while (c != ',' && c != ';' && c != EOF);
+    if (in.pos == in.end && !FillBlock(in, file_)) return EOF;
+    const char* const begin = in.bytes.data() + in.pos;
+    const char* const end = in.bytes.data() + in.end;
+    const char* p = begin;
+    // Taking the text: a loop of its own, so that a byte of text costs a
+    // lookup, a test and a store.
+    for (; taking && p != end; ++p) {
+      const EntryByte kind = kEntryBytes[static_cast<unsigned char>(*p)];
+      if (kind == EntryByte::kText) {
+        if (size == text.size()) {
+          entry.overlong = true;
+          taking = false;
+          break;
+        }
+        text[size++] = *p;
+      } else if (kind == EntryByte::kEnd) {
+        break;
+      } else if (kind == EntryByte::kTail) {
+        taking = false;  // a tail or a zero byte: the text is whole
+        break;
+      }
     }
-    if (c == EOF || c == ',' || c == ';') return c;
-    entry.Append(c);
+    // Passing over the rest up to the entry's end.
+    while (p != end &&
+           kEntryBytes[static_cast<unsigned char>(*p)] != EntryByte::kEnd) {
+      ++p;
+    }
+    if (p != end) {
+      in.pos += static_cast<std::uint32_t>(p + 1 - begin);
+      static_cast<void>(entry.text.assign({text.data(), size}));
+      return static_cast<unsigned char>(*p);
+    }
+    in.pos = in.end;
   }
 }
 
@@ -159,7 +272,8 @@ bool CountryReader::ReadEntries(Country& country) {
     }
     if (c == ';') return true;
     entry = Entry{};
-    c = ReadEntryRest(entry);
+    c = TakePlainEntry(entry);
+    if (c == 0) c = ReadEntryRest(entry);
   }
 }
 
@@ -204,23 +318,52 @@ bool IsWholeCall(std::string_view stored) {
   return !stored.empty() && stored[0] == '=';
 }
 
-// Each text is filed under its first record in file order, which is the record
-// a scan of the passes would find. Whole calls ("=" first) are most of the
-// real file, and their stored texts match only a prefix that begins with "=":
-// they join the partial index when such a prefix first comes.
+// The bucket of an exact text: its first byte, or the last bucket when empty.
+std::size_t BucketOf(std::string_view text) {
+  return text.empty() ? kCtyBuckets - 1 : static_cast<unsigned char>(text[0]);
+}
+
+// Starts the indexes and chains the entries, in file order, into the buckets
+// of their exact texts, and the whole calls ("=" first) into a chain of their
+// own; no text is hashed yet. A lookup files the bucket of its prefix's first
+// byte, which holds every entry its passes can find (see FileCountryBucket):
+// a short log hashes the few buckets its calls begin with, not the whole file.
 void BuildIndexes(RunState& rs) {
-  const auto exact = [&rs](std::int32_t r) { return ExactText(rs, r); };
-  const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
-  const auto records = static_cast<std::size_t>(rs.numberofctydatcalls);
-  rs.ctyexact.Start(records);
-  rs.ctypartial.Start(records);
+  rs.ctyexact.Start(0);
+  rs.ctypartial.Start(0, rs.ctyexact.key());
+  rs.ctyfiledrecords = 0;
+  rs.ctyindexroom = 0;
+  rs.ctybucketfirst.fill(0);
+  rs.ctybucketsize.fill(0);
+  rs.ctybucketfiled.fill(false);
+  rs.ctywholefirst = 0;
+  rs.ctywholecount = 0;
   rs.ctywholecallsfiled = false;
+  std::array<std::int32_t, kCtyBuckets> last{};
+  std::int32_t last_whole = 0;
   for (std::int32_t r = 1; r <= rs.numberofctydatcalls; ++r) {
-    if (rs.ctytable[static_cast<std::size_t>(r - 1)].overlong) continue;
-    rs.ctyexact.AddFirst(ExactText(rs, r), r, exact);
-    NoteLength(rs, StoredText(rs, r));
-    if (!IsWholeCall(StoredText(rs, r))) {
-      rs.ctypartial.AddFirst(StoredText(rs, r), r, stored);
+    countryprefix& rec = rs.ctytable[static_cast<std::size_t>(r - 1)];
+    rec.bucketnext = 0;
+    rec.wholenext = 0;
+    if (rec.overlong) continue;
+    const std::string_view text = StoredText(rs, r);
+    NoteLength(rs, text);
+    const std::size_t b = BucketOf(ExactText(rs, r));
+    if (last[b] == 0) {
+      rs.ctybucketfirst[b] = r;
+    } else {
+      rs.ctytable[static_cast<std::size_t>(last[b] - 1)].bucketnext = r;
+    }
+    last[b] = r;
+    ++rs.ctybucketsize[b];
+    if (IsWholeCall(text)) {
+      ++rs.ctywholecount;
+      if (last_whole == 0) {
+        rs.ctywholefirst = r;
+      } else {
+        rs.ctytable[static_cast<std::size_t>(last_whole - 1)].wholenext = r;
+      }
+      last_whole = r;
     }
   }
 }
@@ -245,6 +388,24 @@ bool IsCountryFileName(const std::filesystem::path& file_name) {
 #endif
   }
   return false;
+}
+
+// An empty file, bytes of another kind, countries without entries: every call
+// would be unknown. The main prefixes read are forgotten and the run goes on
+// as without a file, with a note naming the file.
+void NoteNoCountry(RunState& rs, const char* name) {
+  for (std::int32_t s = 1; s <= rs.numberofctyprefixes && s < kNameSlots; ++s) {
+    rs.Names[static_cast<std::size_t>(s)].clear();
+  }
+  rs.numberofctyprefixes = 0;
+  std::fprintf(
+      rs.console,
+      "\n==> %s holds no country.  Country Stats will not be produced.\n",
+      name);
+  std::fprintf(
+      rs.outfile,
+      "\n==> %s holds no country.  Country Stats will not be produced.\n",
+      name);
 }
 
 }  // namespace
@@ -275,16 +436,70 @@ std::string_view ExactText(const RunState& rs, std::int32_t r) {
   return t;
 }
 
+namespace {
+
+// Files the records of bucket b in both indexes, the whole calls only in the
+// exact one. Each text is filed under its first record in file order, which is
+// the record a scan of the passes would find. An entry without "=" is the same
+// text in both indexes, which share a key: it is hashed once.
+void FileBucketRecords(RunState& rs, std::size_t b) {
+  const auto exact = [&rs](std::int32_t r) { return ExactText(rs, r); };
+  const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
+  for (std::int32_t r = rs.ctybucketfirst[b]; r != 0;
+       r = rs.ctytable[static_cast<std::size_t>(r - 1)].bucketnext) {
+    const std::string_view t = ExactText(rs, r);
+    const std::uint64_t h = rs.ctyexact.Hash(t);
+    rs.ctyexact.AddFirst(t, h, r, exact);
+    if (!IsWholeCall(StoredText(rs, r)))
+      rs.ctypartial.AddFirst(t, h, r, stored);
+  }
+}
+
+// Files the whole calls in the partial index.
+void FileWholeRecords(RunState& rs) {
+  const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
+  for (std::int32_t r = rs.ctywholefirst; r != 0;
+       r = rs.ctytable[static_cast<std::size_t>(r - 1)].wholenext) {
+    rs.ctypartial.AddFirst(StoredText(rs, r), r, stored);
+  }
+}
+
+// Makes room for `more` records. The indexes use only the slots the records
+// filed need (a short log touches a few pages of them); when `more` would
+// pass that room, both start again with more room and take back what they
+// held, each text under its first record as before. The room grows eightfold,
+// up to every record, so a long log refiles a few small buckets, twice.
+void MakeRoom(RunState& rs, std::int32_t more) {
+  rs.ctyfiledrecords += more;
+  if (rs.ctyfiledrecords <= rs.ctyindexroom) return;
+  // Neither index holds more than every record once.
+  rs.ctyindexroom =
+      std::min(std::max(rs.ctyfiledrecords * 2, rs.ctyindexroom * 8),
+               rs.numberofctydatcalls);
+  const auto room = static_cast<std::size_t>(rs.ctyindexroom);
+  rs.ctyexact.Start(room, rs.ctyexact.key());
+  rs.ctypartial.Start(room, rs.ctyexact.key());
+  for (std::size_t b = 0; b < kCtyBuckets; ++b) {
+    if (rs.ctybucketfiled[b]) FileBucketRecords(rs, b);
+  }
+  if (rs.ctywholecallsfiled) FileWholeRecords(rs);
+}
+
+}  // namespace
+
+void FileCountryBucket(RunState& rs, std::string_view text) {
+  const std::size_t b = BucketOf(text);
+  if (rs.ctybucketfiled[b]) return;
+  MakeRoom(rs, rs.ctybucketsize[b]);
+  rs.ctybucketfiled[b] = true;
+  FileBucketRecords(rs, b);
+}
+
 void FileWholeCalls(RunState& rs) {
   if (rs.ctywholecallsfiled) return;
+  MakeRoom(rs, rs.ctywholecount);
   rs.ctywholecallsfiled = true;
-  const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
-  for (std::int32_t r = 1; r <= rs.numberofctydatcalls; ++r) {
-    if (rs.ctytable[static_cast<std::size_t>(r - 1)].overlong) continue;
-    if (IsWholeCall(StoredText(rs, r))) {
-      rs.ctypartial.AddFirst(StoredText(rs, r), r, stored);
-    }
-  }
+  FileWholeRecords(rs);
 }
 
 Flow loadCountryFile(RunState& rs) {
@@ -305,33 +520,28 @@ Flow loadCountryFile(RunState& rs) {
   rs.numberofctydatcalls = 0;
   rs.numberofctyprefixes = 0;
   rs.ctypfx = 0;
+  rs.ctyblock.Restart();
 
-  CountryReader reader(rs, file, SkipUtf8ByteOrderMark(file));
-  while (reader.ReadNextCountry()) {
+  CountryReader reader(rs, file);
+  // A directory opens, then fails its first read.
+  if (ProbeFirstRead(file)) {
+    SkipUtf8ByteOrderMark(rs.ctyblock, file);
+    while (reader.ReadNextCountry()) {
+    }
   }
   // A country table from part of the file would pass wrong countries off as
-  // right ones. A directory opens, then fails its first read.
+  // right ones.
   const bool unread = std::ferror(file) != 0;
   std::fclose(file);
+  // The block was only the way in: the load leaves the country section alone
+  // set, so a copy of it is the whole of what a load leaves.
+  rs.ctyblock.bytes.fill(0);
+  rs.ctyblock.Restart();
   if (unread) {
     return StopRun(rs, StopKind::kReadError, "\nError: Can't read %s.\n", name);
   }
   if (reader.entries_read() == 0) {
-    // An empty file, bytes of another kind, countries without entries: every
-    // call would be unknown. The run goes on as without a file.
-    for (std::int32_t s = 1; s <= rs.numberofctyprefixes && s < kNameSlots;
-         ++s) {
-      rs.Names[static_cast<std::size_t>(s)].clear();
-    }
-    rs.numberofctyprefixes = 0;
-    std::fprintf(
-        rs.console,
-        "\n==> %s holds no country.  Country Stats will not be produced.\n",
-        name);
-    std::fprintf(
-        rs.outfile,
-        "\n==> %s holds no country.  Country Stats will not be produced.\n",
-        name);
+    NoteNoCountry(rs, name);
     return Flow::kNextLine;
   }
   rs.ctydatfound = 1;

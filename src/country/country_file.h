@@ -37,6 +37,13 @@ bool WouldBeTheCountryFile(const char* name);
 std::string_view ExactText(const RunState& rs, std::int32_t r);
 std::string_view StoredText(const RunState& rs, std::int32_t r);
 
+// Files in both indexes, once, the entries whose exact text begins with the
+// first byte of `text` (the empty ones for an empty `text`), other than the
+// whole calls in the partial index. Every entry the exact pass can find for
+// `text`, and the partial pass for any prefix of it, is among them (or, for a
+// `text` beginning with "=", among the whole calls too).
+void FileCountryBucket(RunState& rs, std::string_view text);
+
 // Files the whole-call entries ("=" first) in the partial index, once: they
 // can match only a prefix that begins with "=", so loading leaves them out.
 void FileWholeCalls(RunState& rs);

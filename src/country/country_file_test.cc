@@ -174,12 +174,29 @@ TEST(CountryFile, OddListsEndWithoutInventingEntries) {
 }
 
 TEST(CountryFile, AnEntryLongerThanTheRecordIsKeptAsMatchingNothing) {
-  TestRun t;
-  const std::string longer(kCtyCallCap + 3, 'X');
-  Load(t, Header("A", "EU", "1A") + "=" + longer + ",1A;\n");
-  EXPECT_EQ(2, t.rs->numberofctydatcalls);
-  EXPECT_TRUE(t.rs->ctytable[0].overlong);
-  EXPECT_FALSE(t.rs->ctytable[1].overlong);
+  struct Case {
+    std::string entry;
+    bool overlong;
+  };
+  const std::string fits(kCtyCallCap, 'X');
+  const Case cases[] = {
+      {fits, false},
+      {fits + "(5)[8]", false},
+      {std::string("=") + fits, true},
+      {fits + "Y(5)", true},
+      {fits + std::string(1, '\0') + "Y", false},
+      {std::string(kCtyCallCap + 3, 'X'), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    TestRun t;
+    Load(t, Header("A", "EU", "1A") + c.entry + ",1A;\n");
+    ASSERT_EQ(2, t.rs->numberofctydatcalls);
+    EXPECT_EQ(c.overlong, t.rs->ctytable[0].overlong);
+    EXPECT_EQ(c.entry.substr(0, kCtyCallCap),
+              t.rs->ctytable[0].ctycallsign.view());
+    EXPECT_EQ("1A|1A|EU", Record(*t.rs, 1));
+  }
 }
 
 // A file of exactly the table's size fills it; more entries overwrite the last
@@ -212,6 +229,31 @@ TEST(CountryFile, EveryEntryNamesItsCountrysRow) {
   EXPECT_EQ(1, over.rs->ctytable[kCtyRecords - 2].ctycountry);
   EXPECT_EQ("C1|C|AS", Record(*over.rs, kCtyRecords - 1));
   EXPECT_EQ(kCtyRecords, over.rs->ctytable[kCtyRecords - 1].ctycountry);
+}
+
+// The file is read in blocks; wherever the edge of one falls (in a header, a
+// main prefix, an entry, a dropped tail, between CR and LF), the same records
+// come out. A first country padded with blanks, which its list skips, moves
+// the edge over every byte of the next two.
+TEST(CountryFile, TheEdgeOfABlockChangesNothingThatIsRead) {
+  const std::string tricky = Header("Tricky", "NA", "T1") +
+                             "    T1A(4)[7],\r\n =T1ABC ,T 2(1) ," +
+                             "T3[9],T4" + std::string(1, '\0') + "X;\r\n" +
+                             Header("Next", " SA", "N1") + "N1;\n";
+  const std::string pad_head = Header("Padding", "EU", "PD") + "    PD";
+  const std::size_t before = kReadBlockBytes - pad_head.size() - 4;
+  for (std::size_t shift = 0; shift < tricky.size() + 4; ++shift) {
+    SCOPED_TRACE(shift);
+    TestRun t;
+    Load(t, pad_head + std::string(before - shift, ' ') + ";\n" + tricky);
+    ASSERT_EQ(7, t.rs->numberofctydatcalls);
+    const char* const expected[] = {"PD|PD|EU", "T1A|T1|NA", "=T1ABC|T1|NA",
+                                    "T2|T1|NA", "T3|T1|NA",  "T4|T1|NA",
+                                    "N1|N1|SA"};
+    for (int i = 0; i < 7; ++i)
+      EXPECT_EQ(expected[i], Record(*t.rs, i));
+    EXPECT_EQ("N1", t.rs->Names[3].view());
+  }
 }
 
 TEST(CountryFile, TableCapacity) {

@@ -43,9 +43,24 @@ void CopyCountrySection(const RunState& from, RunState& to) {
        r < static_cast<std::size_t>(from.numberofctydatcalls); ++r) {
     to.ctytable[r] = from.ctytable[r];
   }
-  to.ctyexact = from.ctyexact;  // the hash key goes with its slots
-  to.ctypartial = from.ctypartial;
+  // The indexes are filed a bucket at a time as lookups need them: after the
+  // load they hold nothing yet, and start alike in the copy, under the same
+  // key, without writing their megabyte of slots.
+  if (from.ctyfiledrecords == 0) {
+    to.ctyexact.Start(0, from.ctyexact.key());
+    to.ctypartial.Start(0, from.ctypartial.key());
+  } else {
+    to.ctyexact = from.ctyexact;  // the hash key goes with its slots
+    to.ctypartial = from.ctypartial;
+  }
   to.ctypartiallengths = from.ctypartiallengths;
+  to.ctybucketfirst = from.ctybucketfirst;
+  to.ctybucketsize = from.ctybucketsize;
+  to.ctybucketfiled = from.ctybucketfiled;
+  to.ctywholefirst = from.ctywholefirst;
+  to.ctywholecount = from.ctywholecount;
+  to.ctyfiledrecords = from.ctyfiledrecords;
+  to.ctyindexroom = from.ctyindexroom;
   to.ctywholecallsfiled = from.ctywholecallsfiled;
   to.ctypfx = from.ctypfx;
   to.numberofctydatcalls = from.numberofctydatcalls;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "cabrillo/header_tags.h"
+#include "core/block_reader.h"
 #include "core/byte_order_mark.h"
 #include "core/run_stop.h"
 #include "core/version.h"
@@ -29,7 +30,34 @@ constexpr std::string_view cabendoflog = "END-OF-LOG:";
 
 using FileName = FixedText<kFileNameCap>;
 
-bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The text of the line being read into cabrecord. A zero byte ends it; past
+// kRecordTextCap characters the rest is dropped, and cabrecordcut tells
+// whether the dropped part held more than blanks.
+struct LineText {
+  RunState& rs;
+  bool ended = false;  // a zero byte was met
+
+  void Keep(std::string_view bytes) {
+    if (ended) return;
+    const std::size_t zero = bytes.find('\0');
+    if (zero != std::string_view::npos) {
+      bytes = bytes.substr(0, zero);
+      ended = true;
+    }
+    const std::size_t room =
+        static_cast<std::size_t>(kRecordTextCap) - rs.cabrecord.size();
+    static_cast<void>(rs.cabrecord.append(bytes.substr(0, room)));
+    if (bytes.size() <= room || rs.cabrecordcut) return;
+    for (char c : bytes.substr(room)) {
+      if (!IsBlank(c)) {
+        rs.cabrecordcut = true;
+        return;
+      }
+    }
+  }
+};
 
 // Reads one console line into `name` without its line end (LF or CR LF). End of
 // input gives an empty name. False when the line is longer than a name can be.
@@ -59,15 +87,10 @@ bool SameFile(const FileName& a, const FileName& b) {
 // in an X- line of a hand-edited log).
 bool OpenLog(RunState& rs, bool fits) {
   rs.incabfile = fits ? std::fopen(rs.cabfilename.c_str(), "rb") : nullptr;
-  if (rs.incabfile != nullptr) {
-    // A directory opens but does not read; the first read tells.
-    const int c = std::getc(rs.incabfile);
-    if (std::ferror(rs.incabfile) != 0) {
-      std::fclose(rs.incabfile);
-      rs.incabfile = nullptr;
-    } else if (c != EOF) {
-      std::ungetc(c, rs.incabfile);
-    }
+  // A directory opens but does not read; the first read tells.
+  if (rs.incabfile != nullptr && !ProbeFirstRead(rs.incabfile)) {
+    std::fclose(rs.incabfile);
+    rs.incabfile = nullptr;
   }
   if (rs.incabfile == nullptr) {
     std::fprintf(rs.console, "\nError: Can't find %s.\n",
@@ -206,50 +229,40 @@ bool OpenFiles(RunState& rs, int argc, char** argv) {
 bool Getcabrecord(RunState& rs) {
   rs.cabrecord.clear();
   rs.cabrecordcut = false;
+  BlockReader& in = rs.logblock;
+  if (rs.cablinenumber == 0 && in.end == 0 && !in.ended) {
+    SkipUtf8ByteOrderMark(in, rs.incabfile);
+  }
+  LineText text{rs};
   bool any = false;
-  bool ended_text = false;  // a zero byte ends the line's text
-  bool pending_cr =
-      false;  // a CR is part of the line end only right before the LF
-  const auto keep = [&rs, &ended_text](int ch) {
-    if (ended_text) return;
-    if (ch == '\0') {
-      ended_text = true;
-      return;
+  // A CR that ended the bytes of a block: part of the line end if a LF comes
+  // next, else a character of the line.
+  bool pending_cr = false;
+  for (;;) {
+    if (in.pos == in.end && !FillBlock(in, rs.incabfile)) {
+      // A read error ends the reading at once (a later read would carry on
+      // past the lost bytes): the part of a line read before it is not a line.
+      if (std::ferror(rs.incabfile) != 0) return false;
+      if (pending_cr) text.Keep("\r");
+      // A last line without a line end is read as if it had one.
+      if (!any) return false;
+      break;
     }
-    if (static_cast<int>(rs.cabrecord.size()) < kRecordTextCap) {
-      static_cast<void>(rs.cabrecord.push_back(static_cast<char>(ch)));
-    } else if (!IsBlank(ch)) {
-      rs.cabrecordcut =
-          true;  // the dropped rest of a long line held more than blanks
-    }
-  };
-  if (rs.cablinenumber == 0) {
-    const HeldBytes held = SkipUtf8ByteOrderMark(rs.incabfile);
-    // After a failed read the next one would go on past the bytes it lost.
-    if (std::ferror(rs.incabfile) != 0) return false;
-    for (int i = 0; i < held.count; ++i) {
-      any = true;
-      keep(held.bytes[static_cast<std::size_t>(i)]);
-    }
-  }
-  int c;
-  while ((c = std::getc(rs.incabfile)) != EOF) {
     any = true;
-    if (c == '\n') {
-      static_cast<void>(rs.cabrecord.push_back('\n'));
-      ++rs.cablinenumber;
-      return true;
+    const std::string_view left = in.Left();
+    const std::size_t lf = left.find('\n');
+    std::string_view part = left.substr(0, lf);
+    in.pos += static_cast<std::uint32_t>(
+        lf == std::string_view::npos ? part.size() : part.size() + 1);
+    if (pending_cr && !part.empty()) text.Keep("\r");
+    pending_cr = false;
+    if (!part.empty() && part.back() == '\r') {
+      part.remove_suffix(1);
+      pending_cr = lf == std::string_view::npos;
     }
-    if (pending_cr) keep('\r');
-    pending_cr = c == '\r';
-    if (!pending_cr) keep(c);
+    text.Keep(part);
+    if (lf != std::string_view::npos) break;
   }
-  // A read error ends the reading at once (a later read would carry on past
-  // the lost bytes): the part of a line read before it is not a line.
-  if (std::ferror(rs.incabfile) != 0) return false;
-  if (pending_cr) keep('\r');
-  // A last line without a line end is read as if it had one.
-  if (!any) return false;
   static_cast<void>(rs.cabrecord.push_back('\n'));
   ++rs.cablinenumber;
   return true;

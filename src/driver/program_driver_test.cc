@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/version.h"
 #include "test_util.h"
@@ -17,6 +24,7 @@ using testing::ReadFile;
 using testing::RunQuorvel;
 using testing::TempDir;
 using testing::WriteFile;
+using V2 = std::vector<std::pair<std::string, bool>>;  // lines, each cut or not
 
 // Reads every line of `bytes` as the driver does.
 std::vector<std::string> Lines(const std::string& bytes,
@@ -88,6 +96,235 @@ TEST(ProgramDriver, LongLinesKeepTheirBeginningAndNeverSpillIntoANextRecord) {
   EXPECT_EQ(head + "\n", lines[1]);
   EXPECT_FALSE(cut[1]);  // only blanks were dropped
   EXPECT_EQ("END\n", lines[2]);
+}
+
+// ---- the log's blocks: lines whose bytes lie in two blocks ----
+
+// A file of `bytes` whose reads fail from byte `fail_at` on, as a disk that
+// loses a sector would (glibc's cookie streams stand in for the file).
+std::FILE* FailingFile(const std::string& bytes, std::size_t fail_at) {
+  struct Source {
+    std::string bytes;
+    std::size_t at;
+    std::size_t fail_at;
+  };
+  cookie_io_functions_t io{};
+  io.read = [](void* cookie, char* buf, std::size_t size) -> ssize_t {
+    auto* src = static_cast<Source*>(cookie);
+    if (src->at >= src->fail_at) {
+      errno = EIO;
+      return -1;
+    }
+    const std::size_t n =
+        std::min({size, src->bytes.size() - src->at, src->fail_at - src->at});
+    std::copy_n(src->bytes.data() + src->at, n, buf);
+    src->at += n;
+    return static_cast<ssize_t>(n);
+  };
+  io.close = [](void* cookie) {
+    delete static_cast<Source*>(cookie);
+    return 0;
+  };
+  return fopencookie(new Source{bytes, 0, fail_at}, "rb", io);
+}
+
+// The lines Getcabrecord gives for `file` (closed at the end), and whether the
+// file failed.
+struct LinesRead {
+  std::vector<std::string> lines;
+  std::vector<bool> cut;
+  bool failed;
+};
+
+LinesRead ReadAllLines(std::FILE* file) {
+  auto rs = std::make_unique<RunState>();
+  rs->incabfile = file;
+  LinesRead r{{}, {}, false};
+  while (Getcabrecord(*rs)) {
+    r.lines.emplace_back(rs->cabrecord.view());
+    r.cut.push_back(rs->cabrecordcut);
+  }
+  r.failed = std::ferror(file) != 0;
+  std::fclose(file);
+  return r;
+}
+
+// Lines of `n` bytes in all, without a tag: the filler that puts the next byte
+// where a test wants it.
+std::vector<std::string> PadLines(std::size_t n) {
+  std::vector<std::string> lines;
+  for (; n > 80; n -= 80)
+    lines.push_back(std::string(79, 'p') + "\n");
+  lines.push_back(std::string(n - 1, 'p') + "\n");
+  return lines;
+}
+
+std::string Pad(std::size_t n) {
+  std::string bytes;
+  for (const std::string& line : PadLines(n))
+    bytes += line;
+  return bytes;
+}
+
+// The lines after the filler of `n` bytes, which must come first as it is.
+std::vector<std::string> AfterPad(const std::vector<std::string>& lines,
+                                  std::size_t n) {
+  const std::vector<std::string> pad = PadLines(n);
+  if (lines.size() < pad.size() ||
+      !std::equal(pad.begin(), pad.end(), lines.begin())) {
+    ADD_FAILURE() << "the filler lines did not come back as written";
+    return {};
+  }
+  return {lines.begin() + static_cast<std::ptrdiff_t>(pad.size()), lines.end()};
+}
+
+constexpr std::size_t kBlock = kReadBlockBytes;
+
+TEST(ProgramDriver, LinesAcrossTheEdgeOfABlockKeepEveryLineRule) {
+  using V = std::vector<std::string>;
+  const std::size_t to_edge = kBlock - 7;  // the filler ends 7 bytes before
+  struct Case {
+    const char* name;
+    std::string tail;  // from 7 bytes before the edge
+    V lines;           // after the pad line
+  };
+  const std::string zero(1, '\0');
+  const Case cases[] = {
+      // The CR is the block's last byte, its LF the next block's first.
+      {"CrLfSplit", "ABCDEF\r\nNEXT\n", {"ABCDEF\n", "NEXT\n"}},
+      {"CrLastOfBlockThenText", "ABCDEF\rX\n", {"ABCDEF\rX\n"}},
+      {"TwoCrsSplit", "ABCDE\r\r\n", {"ABCDE\r\n"}},
+      {"LfLastOfBlock", "ABCDEF\nNEXT\n", {"ABCDEF\n", "NEXT\n"}},
+      {"LfFirstOfBlock", "ABCDEFG\nNEXT", {"ABCDEFG\n", "NEXT\n"}},
+      // A zero byte on either side of the edge ends the line's text; the rest
+      // of the line, in the next block, is passed over.
+      {"ZeroLastOfBlock",
+       "ABCDEF" + zero + "GHI\nNEXT\n",
+       {"ABCDEF\n", "NEXT\n"}},
+      {"ZeroFirstOfBlock",
+       "ABCDEFG" + zero + "HI\r\nNEXT\n",
+       {"ABCDEFG\n", "NEXT\n"}},
+      {"CrThenZeroAcrossTheEdge", "ABCDEF\r" + zero + "\n", {"ABCDEF\r\n"}},
+      // The file's last byte is the CR at the edge: it stays a character.
+      {"FileEndsWithTheCrAtTheEdge", "ABCDEF\r", {"ABCDEF\r\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LinesRead r =
+        ReadAllLines(FailingFile(Pad(to_edge) + c.tail, SIZE_MAX));
+    ASSERT_FALSE(r.failed);
+    EXPECT_EQ(c.lines, AfterPad(r.lines, to_edge));
+  }
+}
+
+TEST(ProgramDriver, ALineLongerThanABlockKeepsItsBeginningOnly) {
+  const std::string head = "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05";
+  struct Case {
+    const char* name;
+    std::string rest;  // after head, before the LF
+    bool cut;
+  };
+  const Case cases[] = {
+      {"Text", std::string(3 * kBlock, 'x'), true},
+      {"Blanks", std::string(3 * kBlock, ' ') + "\t\r", false},
+      {"TextAfterTheBlanks", std::string(2 * kBlock, ' ') + "x", true},
+      {"ZeroBeforeTheText",
+       std::string(kBlock, ' ') + '\0' + std::string(kBlock, 'x'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LinesRead r = ReadAllLines(
+        FailingFile(head + c.rest + "\r\nEND-OF-LOG:\n", SIZE_MAX));
+    ASSERT_EQ(2u, r.lines.size());
+    const std::string kept = (head + c.rest).substr(0, kRecordTextCap);
+    EXPECT_EQ(kept + "\n", r.lines[0]);
+    EXPECT_EQ(c.cut, r.cut[0]);
+    EXPECT_EQ("END-OF-LOG:\n", r.lines[1]);
+    EXPECT_FALSE(r.cut[1]);
+  }
+}
+
+// A read that fails at the edge of a block: the lines before it are read, the
+// part of a line read before it is not a line, and nothing is read after it.
+TEST(ProgramDriver, AReadErrorAtTheEdgeOfABlockDropsThePartLine) {
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::size_t first;  // bytes of the first line, its LF included
+  };
+  const Case cases[] = {
+      {"AtALineStart", kBlock},
+      {"InsideALine", kBlock - 3},
+      {"AfterACrAtTheEdge", kBlock - 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = Pad(c.first) + "ABCDEF\r\nNEXT\n" + Pad(kBlock);
+    const LinesRead r = ReadAllLines(FailingFile(bytes, kBlock));
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(V{}, AfterPad(r.lines, c.first));
+  }
+  // A failure well inside the second block: the lines wholly before it count.
+  const std::string bytes = Pad(kBlock) + "A\nB\nCDEF\n";
+  const LinesRead r = ReadAllLines(FailingFile(bytes, kBlock + 6));
+  EXPECT_TRUE(r.failed);
+  EXPECT_EQ((V{"A\n", "B\n"}), AfterPad(r.lines, kBlock));
+}
+
+// The block reader against the rules taken a byte at a time: random files of
+// a few blocks whose bytes are mostly line ends, CRs, zeros and blanks, so that
+// every kind of byte falls on the edges of blocks.
+TEST(ProgramDriver, BlockReadingGivesTheLinesOfTheRulesByteByByte) {
+  const auto by_the_rules = [](const std::string& bytes) {
+    V2 lines;
+    std::string text;
+    bool ended = false;
+    bool cut = false;
+    bool any = false;
+    const auto keep = [&](char ch) {
+      if (ended) return;
+      if (ch == '\0') {
+        ended = true;
+      } else if (text.size() < static_cast<std::size_t>(kRecordTextCap)) {
+        text += ch;
+      } else if (ch != ' ' && ch != '\t' && ch != '\r') {
+        cut = true;
+      }
+    };
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      any = true;
+      const char ch = bytes[i];
+      if (ch == '\n') {
+        lines.push_back({text + "\n", cut});
+        text.clear();
+        ended = cut = any = false;
+      } else if (ch == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+        continue;  // part of the line end
+      } else {
+        keep(ch);
+      }
+    }
+    if (any) lines.push_back({text + "\n", cut});
+    return lines;
+  };
+  std::mt19937 gen(20241123);
+  const char alphabet[] = {'\n', '\r', '\0', ' ', '\t', 'x', '\xEF'};
+  for (int file = 0; file < 24; ++file) {
+    std::string bytes;
+    const std::size_t size = kBlock + gen() % (2 * kBlock);
+    // Runs of one byte: long lines, long blank tails, CR runs, empty lines.
+    while (bytes.size() < size) {
+      const char ch = alphabet[gen() % sizeof alphabet];
+      const std::size_t run = gen() % 4 == 0 ? gen() % 700 : 1 + gen() % 3;
+      bytes.append(run, ch);
+    }
+    SCOPED_TRACE(file);
+    const LinesRead r = ReadAllLines(FailingFile(bytes, SIZE_MAX));
+    V2 got;
+    for (std::size_t i = 0; i < r.lines.size(); ++i)
+      got.push_back({r.lines[i], r.cut[i]});
+    EXPECT_TRUE(by_the_rules(bytes) == got);
+  }
 }
 
 // The same log with LF and with CR LF line ends, and without the last line

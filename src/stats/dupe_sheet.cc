@@ -1,6 +1,7 @@
 #include "stats/dupe_sheet.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "core/run_stop.h"
 #include "stats/time_tallies.h"
@@ -32,15 +33,23 @@ void SetupDupesheet(RunState& rs) {
 
 Flow UpdateDupesheet(RunState& rs) {
   rs.notadupe = 1;
+  rs.dupeslot = 0;
   const auto band = static_cast<std::size_t>(rs.band);
   const std::uint8_t bit = modebit[static_cast<std::size_t>(rs.mode)];
-  const std::int32_t found =
-      rs.dupeindex.Find(rs.rxcall.view(), [&rs](std::int32_t r) {
-        return rs.dupesheet[static_cast<std::size_t>(r)].callworked.view();
-      });
+  const auto call_of = [&rs](std::int32_t r) {
+    return rs.dupesheet[static_cast<std::size_t>(r)].callworked.view();
+  };
+  if (!rs.dupeindex.started()) {
+    rs.dupeindex.Start(TextIndex<kDupeIndexSlots>::kMaxRecords);
+  }
+  // One hash finds the call, or the slot a new record is filed at.
+  const std::string_view call = rs.rxcall.view();
+  const auto place =
+      rs.dupeindex.Locate(call, rs.dupeindex.Hash(call), call_of);
 
-  if (found != 0) {
-    callarray& rec = rs.dupesheet[static_cast<std::size_t>(found)];
+  if (place.record != 0) {
+    rs.dupeslot = place.record;
+    callarray& rec = rs.dupesheet[static_cast<std::size_t>(place.record)];
     const bool dupe = (rs.multiband == 0 && rs.multimode == 0) ||
                       (rec.modeband[band] & bit) != 0;
     if (dupe) {
@@ -65,13 +74,10 @@ Flow UpdateDupesheet(RunState& rs) {
   rs.totaldscalls += 1;
   CountLength(rs);
   callarray& rec = rs.dupesheet[rs.totaldscalls];
-  static_cast<void>(rec.callworked.assign(rs.rxcall.view()));
+  static_cast<void>(rec.callworked.assign(call));
   rec.modeband[band] |= bit;
-  rs.dupeindex.AddFirst(
-      rec.callworked.view(), static_cast<std::int32_t>(rs.totaldscalls),
-      [&rs](std::int32_t r) {
-        return rs.dupesheet[static_cast<std::size_t>(r)].callworked.view();
-      });
+  rs.dupeindex.FileAt(place, static_cast<std::int32_t>(rs.totaldscalls));
+  rs.dupeslot = static_cast<std::int32_t>(rs.totaldscalls);
   return Flow::kNextLine;
 }
 

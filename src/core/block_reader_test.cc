@@ -1,0 +1,58 @@
+#include "core/block_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace quorvel {
+namespace {
+
+std::FILE* FileOf(const std::string& bytes) {
+  std::FILE* f = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::rewind(f);
+  return f;
+}
+
+TEST(BlockReader, GivesEveryByteOfTheFileThenEof) {
+  for (const std::size_t size :
+       {std::size_t{0}, std::size_t{1}, kReadBlockBytes - 1, kReadBlockBytes,
+        kReadBlockBytes + 1, 3 * kReadBlockBytes + 17}) {
+    SCOPED_TRACE(size);
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+      bytes[i] = static_cast<char>(i * 7);  // every byte value, 0xFF too
+    std::FILE* f = FileOf(bytes);
+    auto reader = std::make_unique<BlockReader>();
+    std::string read;
+    for (int c; (c = NextByte(*reader, f)) != EOF;)
+      read += static_cast<char>(c);
+    EXPECT_EQ(bytes, read);
+    EXPECT_EQ(EOF, NextByte(*reader, f));
+    EXPECT_EQ(0, std::ferror(f));
+    std::fclose(f);
+  }
+}
+
+// After a short read the file is not read again: bytes that come later (a
+// terminal typed on, a file still being written) are not part of it.
+TEST(BlockReader, ReadsNothingAfterTheEndOfTheFile) {
+  std::FILE* f = FileOf("AB");
+  auto reader = std::make_unique<BlockReader>();
+  EXPECT_TRUE(FillBlock(*reader, f));
+  EXPECT_EQ("AB", reader->Left());
+  std::fputs("CD", f);  // the file grows after its end was read
+  std::fseek(f, 2, SEEK_SET);
+  EXPECT_FALSE(FillBlock(*reader, f));
+  EXPECT_EQ("", reader->Left());
+  EXPECT_EQ(EOF, NextByte(*reader, f));
+  reader->Restart();  // the file read anew
+  std::rewind(f);
+  EXPECT_EQ('A', NextByte(*reader, f));
+  std::fclose(f);
+}
+
+}  // namespace
+}  // namespace quorvel
