@@ -28,7 +28,11 @@ class FixedText {
   // Keeps the first N bytes of `text`; false when it had to cut.
   [[nodiscard]] bool assign(std::string_view text) {
     const std::size_t n = text.size() < N ? text.size() : N;
-    if (n > 0) std::memmove(data_.data(), text.data(), n);
+    if constexpr (N <= 16) {
+      CopyShort(data_.data(), text.data(), n);
+    } else if (n > 0) {
+      std::memmove(data_.data(), text.data(), n);
+    }
     data_[n] = '\0';
     size_ = static_cast<SizeType>(n);
     return n == text.size();
@@ -74,6 +78,35 @@ class FixedText {
   }
 
  private:
+  // Copies n bytes, at most 16, in at most two pieces that may overlap, every
+  // byte read before any is written (the source may lie in the text itself).
+  // The fields of a QSO line are a few bytes each: a call of memmove costs more
+  // than the copy.
+  static void CopyShort(char* to, const char* from, std::size_t n) {
+    if (n >= 8) {
+      std::uint64_t head;
+      std::uint64_t tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+      std::uint32_t head;
+      std::uint32_t tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + n - 4, &tail, 4);
+    } else if (n > 0) {
+      const char first = from[0];
+      const char middle = from[n / 2];
+      const char last = from[n - 1];
+      to[0] = first;
+      to[n / 2] = middle;
+      to[n - 1] = last;
+    }
+  }
+
   using SizeType = std::conditional_t<(N < 256), std::uint8_t, std::uint16_t>;
   static_assert(N < 65536, "FixedText is for short texts");
 

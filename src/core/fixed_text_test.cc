@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <string_view>
+
 namespace quorvel {
 namespace {
 
@@ -23,6 +26,28 @@ TEST(FixedText, AssignKeepsWhatFitsAndReportsACut) {
     EXPECT_EQ(c.fits, t.assign(c.in));
     EXPECT_EQ(c.kept, t.view());
     EXPECT_STREQ(c.kept, t.c_str());
+  }
+}
+
+// Short texts are copied in two pieces that may overlap: every length up to
+// the capacity and past it, into a text holding longer stale bytes, and from
+// the text's own bytes.
+TEST(FixedText, AssignCopiesEveryLengthExactly) {
+  const std::string_view source = "ABCDEFGHIJKLMNOPQRST";
+  for (std::size_t n = 0; n <= source.size(); ++n) {
+    SCOPED_TRACE(n);
+    FixedText<16> t;
+    static_cast<void>(t.assign("zzzzzzzzzzzzzzzz"));
+    EXPECT_EQ(n <= 16, t.assign(source.substr(0, n)));
+    EXPECT_EQ(source.substr(0, n < 16 ? n : 16), t.view());
+    EXPECT_EQ('\0', t.c_str()[t.size()]);
+  }
+  for (std::size_t from = 0; from <= 16; ++from) {
+    SCOPED_TRACE(from);
+    FixedText<16> t;
+    static_cast<void>(t.assign(source.substr(0, 16)));
+    EXPECT_TRUE(t.assign(t.view().substr(from)));
+    EXPECT_EQ(source.substr(from, 16 - from), t.view());
   }
 }
 
