@@ -10,6 +10,10 @@
 #include <limits>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/run_stop.h"
 
 namespace quorvel {
@@ -78,6 +82,14 @@ int TokenEnd(const char* text, int col) {
       },
       [](char c) { return c == ' ' || IsLineEnd(c) || (kAtCr && c == '\r'); });
 }
+
+#if defined(__SSE2__)
+// Bit i of the result is set when byte i of the 16 at `p` equals `c`.
+std::uint64_t Matches(__m128i bytes, char c) {
+  return static_cast<std::uint16_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+}
+#endif
 
 Token TokenFrom(const RunState& rs, int start) {
   return {std::string_view(LineText(rs) + start,
@@ -157,6 +169,39 @@ Flow ApplyTimeOrder(RunState& rs, std::uint32_t minute) {
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\0'; }
 
+LineMap::LineMap(const RunState& rs) {
+  // Every column up to the terminator's is mapped; the columns past it are
+  // never searched, since each search stops at the terminator.
+  const char* const text = LineText(rs);
+  const int last = static_cast<int>(rs.cabrecord.size());
+  int col = 0;
+#if defined(__SSE2__)
+  for (; col <= last && col + 16 <= kLineStorage; col += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + col));
+    const auto w = static_cast<std::size_t>(col) / 64;
+    const int shift = col % 64;
+    blanks_[w] |= Matches(bytes, ' ') << shift;
+    ends_[w] |= (Matches(bytes, '\n') | Matches(bytes, '\0')) << shift;
+    crs_[w] |= Matches(bytes, '\r') << shift;
+  }
+#endif
+  for (; col <= last; ++col) {
+    const auto w = static_cast<std::size_t>(col) / 64;
+    const std::uint64_t bit = std::uint64_t{1} << (col % 64);
+    const char c = text[col];
+    if (c == ' ') blanks_[w] |= bit;
+    if (IsLineEnd(c)) ends_[w] |= bit;
+    if (c == '\r') crs_[w] |= bit;
+  }
+}
+
+Token takeToken(RunState& rs, const LineMap& map, StopAt stop) {
+  const int start = rs.col;
+  rs.col = map.TokenEnd(start, stop);
+  return TokenFrom(rs, start);
+}
+
 char charAtCol(const RunState& rs) { return LineText(rs)[rs.col]; }
 
 void skipSpaces(RunState& rs) {
@@ -234,14 +279,32 @@ std::optional<Token> expectField(RunState& rs, FieldShape shape,
   return takeDigits(rs);
 }
 
+std::optional<Token> expectField(RunState& rs, const LineMap& map,
+                                 FieldShape shape, const char* format) {
+  skipSpaces(rs, map);
+  if (!shape.first(charAtCol(rs))) {
+    static_cast<void>(ReportField(rs, shape.piece, format, rs.col + 1));
+    return std::nullopt;
+  }
+  switch (shape.take) {
+    case Take::kToSpace:
+      return takeToken(rs, map, StopAt::kSpace);
+    case Take::kToSpaceOrCr:
+      return takeToken(rs, map, StopAt::kSpaceOrCr);
+    case Take::kDigits:
+      return takeDigits(rs);
+  }
+  return takeDigits(rs);
+}
+
 namespace {
 
 // Frequency in kHz, and the band it lies in. All its digits count, so that a
 // longer number is not read as a shorter one in another band. A frequency
 // outside every band leaves the band of the previous contact.
-Flow ReadFrequency(RunState& rs) {
+Flow ReadFrequency(RunState& rs, const LineMap& map) {
   const std::optional<Token> freq = expectField(
-      rs, {IsDigit, Take::kDigits},
+      rs, map, {IsDigit, Take::kDigits},
       "Transmit frequency was expected in position %i of the following:\n");
   if (!freq) return Flow::kStopRun;
   keepCut(rs.txfreq, *freq);
@@ -256,19 +319,19 @@ Flow ReadFrequency(RunState& rs) {
 }
 
 // An unknown mode leaves the mode of the previous contact.
-void ReadMode(RunState& rs) {
-  skipSpaces(rs);
-  keepCut(rs.txmode, takeToken(rs, StopAt::kSpace));
+void ReadMode(RunState& rs, const LineMap& map) {
+  skipSpaces(rs, map);
+  keepCut(rs.txmode, takeToken(rs, map, StopAt::kSpace));
   for (std::size_t m = 1; m < kModeNames.size(); ++m) {
     if (rs.txmode == kModeNames[m]) rs.mode = static_cast<std::int32_t>(m);
   }
 }
 
 // The first contact's date is the reference of the time-order rule.
-Flow ReadDate(RunState& rs) {
-  skipSpaces(rs);
-  if (Flow f =
-          keepWhole(rs, rs.txdate, takeToken(rs, StopAt::kSpace), "QSO date");
+Flow ReadDate(RunState& rs, const LineMap& map) {
+  skipSpaces(rs, map);
+  if (Flow f = keepWhole(rs, rs.txdate, takeToken(rs, map, StopAt::kSpace),
+                         "QSO date");
       f != Flow::kNextLine) {
     return f;
   }
@@ -280,9 +343,9 @@ Flow ReadDate(RunState& rs) {
 
 // HHMM as minutes of the day, hours times 60 plus minutes, under the
 // time-order rule.
-Flow ReadTime(RunState& rs) {
-  skipSpaces(rs);
-  const Token time = takeToken(rs, StopAt::kSpace);
+Flow ReadTime(RunState& rs, const LineMap& map) {
+  skipSpaces(rs, map);
+  const Token time = takeToken(rs, map, StopAt::kSpace);
   if (Flow f = keepWhole(rs, rs.txtime, time, "QSO TIME");
       f != Flow::kNextLine) {
     return f;
@@ -304,6 +367,10 @@ Flow ReadTime(RunState& rs) {
 }  // namespace
 
 Flow readCommonFields(RunState& rs) {
+  return readCommonFields(rs, LineMap(rs));
+}
+
+Flow readCommonFields(RunState& rs, const LineMap& map) {
   if (rs.cabrecordcut) {
     return reportFormatError(
         rs, "The following QSO: record is longer than %i characters.\n",
@@ -311,12 +378,12 @@ Flow readCommonFields(RunState& rs) {
   }
   // The scan starts right after the tag.
   rs.col = static_cast<std::int32_t>(cabqso.size());
-  if (Flow f = ReadFrequency(rs); f != Flow::kNextLine) return f;
-  ReadMode(rs);
-  if (Flow f = ReadDate(rs); f != Flow::kNextLine) return f;
-  if (Flow f = ReadTime(rs); f != Flow::kNextLine) return f;
-  skipSpaces(rs);
-  keepCut(rs.txcall, takeToken(rs, StopAt::kSpace));
+  if (Flow f = ReadFrequency(rs, map); f != Flow::kNextLine) return f;
+  ReadMode(rs, map);
+  if (Flow f = ReadDate(rs, map); f != Flow::kNextLine) return f;
+  if (Flow f = ReadTime(rs, map); f != Flow::kNextLine) return f;
+  skipSpaces(rs, map);
+  keepCut(rs.txcall, takeToken(rs, map, StopAt::kSpace));
   return Flow::kNextLine;
 }
 

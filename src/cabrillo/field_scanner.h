@@ -3,6 +3,8 @@
 #ifndef QUORVEL_CABRILLO_FIELD_SCANNER_H_
 #define QUORVEL_CABRILLO_FIELD_SCANNER_H_
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -115,10 +117,79 @@ Flow keepWhole(RunState& rs, FixedText<N>& field, Token t, const char* what) {
   return Flow::kNextLine;
 }
 
+// Where the blanks and stops of the current line lie, found in one pass over
+// its text and terminating zero: a bit per column. The steps that take it
+// find the end of a run of blanks or of a token with a bit search instead of
+// looking at the bytes again. It describes the line as it was when made; the
+// line must not change while it is used.
+class LineMap {
+ public:
+  explicit LineMap(const RunState& rs);
+
+  // The first column from `col` that is not a space (at the latest the
+  // terminator's).
+  int SkipBlanks(int col) const {
+    return Next(col, [this](std::size_t w) { return ~blanks_[w]; });
+  }
+
+  // The first column from `col` that ends a token: a space or the line end
+  // (LF or the terminating zero), and a CR where `stop` says so.
+  int TokenEnd(int col, StopAt stop) const {
+    const std::uint64_t cr_mask =
+        stop == StopAt::kSpaceOrCr ? ~std::uint64_t{0} : 0;
+    return Next(col, [this, cr_mask](std::size_t w) {
+      return blanks_[w] | ends_[w] | (crs_[w] & cr_mask);
+    });
+  }
+
+ private:
+  static constexpr std::size_t kWords = 4;  // 256 columns, the line's storage
+  static_assert(decltype(RunState::cabrecord)::kCapacity + 1 <= 64 * kWords);
+
+  // The first column from `col` whose bit `bits(word)` sets; the terminator's
+  // column is set in every search, so the search ends within the line.
+  template <class Bits>
+  static int Next(int col, Bits bits) {
+    auto w = static_cast<std::size_t>(col) / 64;
+    std::uint64_t m = bits(w) & (~std::uint64_t{0} << (col % 64));
+    while (m == 0)
+      m = bits(++w);
+    return static_cast<int>(w * 64) + std::countr_zero(m);
+  }
+
+  std::array<std::uint64_t, kWords> blanks_{};  // ' '
+  std::array<std::uint64_t, kWords> ends_{};    // LF and the zero byte
+  std::array<std::uint64_t, kWords> crs_{};     // CR
+};
+
+// skipSpaces and takeToken over the map of the current line.
+inline void skipSpaces(RunState& rs, const LineMap& map) {
+  rs.col = map.SkipBlanks(rs.col);
+}
+Token takeToken(RunState& rs, const LineMap& map, StopAt stop);
+
+// expectField, readField and readWholeField over the map of the current line.
+[[gnu::format(printf, 4, 0)]] std::optional<Token> expectField(
+    RunState& rs, const LineMap& map, FieldShape shape, const char* format);
+
+template <std::size_t N>
+[[gnu::format(printf, 5, 0)]] Flow readField(RunState& rs, const LineMap& map,
+                                             FixedText<N>& field,
+                                             FieldShape shape,
+                                             const char* format) {
+  const std::optional<Token> t = expectField(rs, map, shape, format);
+  if (!t) return Flow::kStopRun;
+  keepCut(field, *t);
+  return Flow::kNextLine;
+}
+
 // Reads frequency, mode, date, time and sent call of the current QSO: line and
 // sets band, mode and the contact's minute of the day under the time-order
 // rule.
 Flow readCommonFields(RunState& rs);
+
+// The same over the map of the current line.
+Flow readCommonFields(RunState& rs, const LineMap& map);
 
 }  // namespace quorvel
 

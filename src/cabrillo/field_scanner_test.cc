@@ -211,10 +211,11 @@ TEST(FieldScanner, StepsStopAtTheLineEnd) {
   EXPECT_EQ('\0', charAtCol(*t.rs));
 }
 
-// The steps look at several bytes at once: a token or a run of blanks ends
-// where its bytes say, wherever it lies against those groups, up to the last
-// column a line keeps, and never past the line into what a longer line before
-// it left in the storage.
+// The steps look at several bytes at once, or search the line's map of blanks
+// and stops: a token or a run of blanks ends where its bytes say, wherever it
+// lies against those groups and the map's words, up to the last column a line
+// keeps, and never past the line into what a longer line before it left in
+// the storage. Both ways give the same token and column.
 TEST(FieldScanner, TokensAndBlanksEndAtTheirBytesWhereverTheyLie) {
   struct Case {
     std::string line;
@@ -241,6 +242,11 @@ TEST(FieldScanner, TokensAndBlanksEndAtTheirBytesWhereverTheyLie) {
        kRecordCap},
       {blanks + "K1ABCDEFGHIJK ", 1, StopAt::kSpaceOrCr, "K1ABCDEFGHIJK",
        kRecordCap - 1},
+      {std::string(60, ' ') + "ABCDEFGH IJ", 2, StopAt::kSpace, "ABCDEFGH", 68},
+      {std::string(63, ' ') + "A\r", 0, StopAt::kSpaceOrCr, "A", 64},
+      {std::string(127, ' ') + "\r", 0, StopAt::kSpaceOrCr, "", 127},
+      {std::string("AB\0CD EF", 8), 0, StopAt::kSpace, "AB", 2},
+      {std::string(70, ' '), 0, StopAt::kSpace, "", 70},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -251,6 +257,12 @@ TEST(FieldScanner, TokensAndBlanksEndAtTheirBytesWhereverTheyLie) {
     t.rs->col = c.start;
     skipSpaces(*t.rs);
     EXPECT_EQ(c.token, takeToken(*t.rs, c.stop).text);
+    EXPECT_EQ(c.end, t.rs->col);
+
+    const LineMap map(*t.rs);
+    t.rs->col = c.start;
+    skipSpaces(*t.rs, map);
+    EXPECT_EQ(c.token, takeToken(*t.rs, map, c.stop).text);
     EXPECT_EQ(c.end, t.rs->col);
   }
 }

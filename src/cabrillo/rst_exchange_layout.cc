@@ -23,29 +23,29 @@ bool AllDigits(std::string_view text) {
 }
 
 // The extra field of RY lines after each exchange, passed over.
-void PassOverField(RunState& rs) {
-  skipSpaces(rs);
-  static_cast<void>(takeToken(rs, StopAt::kSpace));
+void PassOverField(RunState& rs, const LineMap& map) {
+  skipSpaces(rs, map);
+  static_cast<void>(takeToken(rs, map, StopAt::kSpace));
 }
 
 // Sent RST and exchange, kept as far as they fit.
-Flow ReadSentFields(RunState& rs, bool ry_fields) {
-  if (Flow f = readField(rs, rs.txrst, {IsDigit, Take::kToSpace},
+Flow ReadSentFields(RunState& rs, const LineMap& map, bool ry_fields) {
+  if (Flow f = readField(rs, map, rs.txrst, {IsDigit, Take::kToSpace},
                          "Transmitted RST number was expected in position %i "
                          "of the following QSO: record.\n");
       f != Flow::kNextLine) {
     return f;
   }
-  skipSpaces(rs);
-  keepCut(rs.txexch, takeToken(rs, StopAt::kSpace));
-  if (ry_fields) PassOverField(rs);
+  skipSpaces(rs, map);
+  keepCut(rs.txexch, takeToken(rs, map, StopAt::kSpace));
+  if (ry_fields) PassOverField(rs, map);
   return Flow::kNextLine;
 }
 
 // A missing exchange is noted in the report, for dupes too, and counts as 00.
-Flow ReadReceivedExchange(RunState& rs) {
-  skipSpaces(rs);
-  const Token exch = takeToken(rs, StopAt::kSpace);
+Flow ReadReceivedExchange(RunState& rs, const LineMap& map) {
+  skipSpaces(rs, map);
+  const Token exch = takeToken(rs, map, StopAt::kSpace);
   if (!exch.text.empty()) {
     return keepWhole(rs, rs.rxexch, exch, "received exchange");
   }
@@ -65,24 +65,25 @@ void PadZone(RunState& rs) {
 }
 
 // Received call, RST and exchange.
-Flow ReadReceivedFields(RunState& rs, const ContestProfile& profile,
-                        bool ry_fields) {
-  skipSpaces(rs);
-  if (Flow f = keepWhole(rs, rs.rxcall, takeToken(rs, StopAt::kSpace),
+Flow ReadReceivedFields(RunState& rs, const LineMap& map,
+                        const ContestProfile& profile, bool ry_fields) {
+  skipSpaces(rs, map);
+  if (Flow f = keepWhole(rs, rs.rxcall, takeToken(rs, map, StopAt::kSpace),
                          "received callsign");
       f != Flow::kNextLine) {
     return f;
   }
   if (Flow f = readField(
-          rs, rs.rxrst, {IsDigit, Take::kToSpace, FirstPiece::kNamingContest},
+          rs, map, rs.rxrst,
+          {IsDigit, Take::kToSpace, FirstPiece::kNamingContest},
           "Received RST number was expected in position %i of the following "
           "QSO: record.\n");
       f != Flow::kNextLine) {
     return f;
   }
-  if (Flow f = ReadReceivedExchange(rs); f != Flow::kNextLine) return f;
+  if (Flow f = ReadReceivedExchange(rs, map); f != Flow::kNextLine) return f;
   if (profile.pad_zone) PadZone(rs);
-  if (ry_fields) PassOverField(rs);
+  if (ry_fields) PassOverField(rs, map);
   return Flow::kNextLine;
 }
 
@@ -141,12 +142,14 @@ void CountModeAsTransmitter(RunState& rs, bool good) {
 
 }  // namespace
 
-Flow readRstExchangeQso(RunState& rs) {
+Flow readRstExchangeQso(RunState& rs, const LineMap& map) {
   const ContestProfile& profile = ProfileOf(rs.contest);
   // RY lines of some contests carry one more field after each exchange.
   const bool ry_fields = profile.ry_fields && rs.mode == kRyMode;
-  if (Flow f = ReadSentFields(rs, ry_fields); f != Flow::kNextLine) return f;
-  if (Flow f = ReadReceivedFields(rs, profile, ry_fields);
+  if (Flow f = ReadSentFields(rs, map, ry_fields); f != Flow::kNextLine) {
+    return f;
+  }
+  if (Flow f = ReadReceivedFields(rs, map, profile, ry_fields);
       f != Flow::kNextLine) {
     return f;
   }

@@ -3,14 +3,16 @@
 #ifndef QUORVEL_CABRILLO_RST_EXCHANGE_LAYOUT_H_
 #define QUORVEL_CABRILLO_RST_EXCHANGE_LAYOUT_H_
 
+#include "cabrillo/field_scanner.h"
 #include "core/run_state.h"
 
 namespace quorvel {
 
 // Reads sent RST and exchange, received call, RST and exchange (and the
 // transmitter id of multi-two logs) after the common fields, checks the contact
-// for a dupe and applies the contest's tallies to a good one.
-Flow readRstExchangeQso(RunState& rs);
+// for a dupe and applies the contest's tallies to a good one. `map` is the map
+// of the line the common fields were read from.
+Flow readRstExchangeQso(RunState& rs, const LineMap& map);
 
 }  // namespace quorvel
 

@@ -46,14 +46,14 @@ Flow FirstQsoGate(RunState& rs) {
 }
 
 // Each layout's reader takes the line after the common fields.
-Flow ReadLayout(RunState& rs) {
+Flow ReadLayout(RunState& rs, const LineMap& map) {
   switch (ProfileOf(rs.contest).layout) {
     case QsoLayout::kNone:
       return Flow::kEndOfLog;
     case QsoLayout::kSweepstakes:
       return readSweepstakesQso(rs);
     case QsoLayout::kRstExchange:
-      return readRstExchangeQso(rs);
+      return readRstExchangeQso(rs, map);
     case QsoLayout::kNaqp:
       return readNaqpQso(rs);
     case QsoLayout::kFieldDay:
@@ -75,8 +75,10 @@ Flow QSOrecord(RunState& rs) {
     std::fprintf(rs.console, "\nProcessing QSO number %u",
                  static_cast<unsigned>(rs.qsorecords));
   }
-  if (Flow f = readCommonFields(rs); f != Flow::kNextLine) return f;
-  return ReadLayout(rs);
+  // The line's blanks are found once for the common fields and the layout.
+  const LineMap map(rs);
+  if (Flow f = readCommonFields(rs, map); f != Flow::kNextLine) return f;
+  return ReadLayout(rs, map);
 }
 
 void setHourWindow(RunState& rs) {
