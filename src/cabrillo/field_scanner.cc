@@ -196,14 +196,6 @@ LineMap::LineMap(const RunState& rs) {
   }
 }
 
-Token takeToken(RunState& rs, const LineMap& map, StopAt stop) {
-  const int start = rs.col;
-  rs.col = map.TokenEnd(start, stop);
-  return TokenFrom(rs, start);
-}
-
-char charAtCol(const RunState& rs) { return LineText(rs)[rs.col]; }
-
 void skipSpaces(RunState& rs) {
   rs.col = ScanTo(
       LineText(rs), rs.col, [](Word w) { return w ^ kBlanks; },
@@ -279,22 +271,8 @@ std::optional<Token> expectField(RunState& rs, FieldShape shape,
   return takeDigits(rs);
 }
 
-std::optional<Token> expectField(RunState& rs, const LineMap& map,
-                                 FieldShape shape, const char* format) {
-  skipSpaces(rs, map);
-  if (!shape.first(charAtCol(rs))) {
-    static_cast<void>(ReportField(rs, shape.piece, format, rs.col + 1));
-    return std::nullopt;
-  }
-  switch (shape.take) {
-    case Take::kToSpace:
-      return takeToken(rs, map, StopAt::kSpace);
-    case Take::kToSpaceOrCr:
-      return takeToken(rs, map, StopAt::kSpaceOrCr);
-    case Take::kDigits:
-      return takeDigits(rs);
-  }
-  return takeDigits(rs);
+Flow reportFieldStart(RunState& rs, FirstPiece piece, const char* format) {
+  return ReportField(rs, piece, format, rs.col + 1);
 }
 
 namespace {

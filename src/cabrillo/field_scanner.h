@@ -37,7 +37,9 @@ Token takeToken(RunState& rs, StopAt stop);
 Token takeDigits(RunState& rs);
 
 // The character at col; '\0' at the end of the text.
-char charAtCol(const RunState& rs);
+inline char charAtCol(const RunState& rs) {
+  return rs.cabrecord.c_str()[rs.col];
+}
 
 // The value of the leading decimal digits of `text` (0 when there are none);
 // larger values stay at the largest 32-bit value.
@@ -166,11 +168,39 @@ class LineMap {
 inline void skipSpaces(RunState& rs, const LineMap& map) {
   rs.col = map.SkipBlanks(rs.col);
 }
-Token takeToken(RunState& rs, const LineMap& map, StopAt stop);
+inline Token takeToken(RunState& rs, const LineMap& map, StopAt stop) {
+  const int start = rs.col;
+  rs.col = map.TokenEnd(start, stop);
+  return {std::string_view(rs.cabrecord.c_str() + start,
+                           static_cast<std::size_t>(rs.col - start)),
+          start};
+}
 
-// expectField, readField and readWholeField over the map of the current line.
-[[gnu::format(printf, 4, 0)]] std::optional<Token> expectField(
-    RunState& rs, const LineMap& map, FieldShape shape, const char* format);
+// The report of a field at col whose first character failed its test: the
+// column is col + 1. Returns kStopRun.
+[[gnu::format(printf, 3, 0)]] Flow reportFieldStart(RunState& rs,
+                                                    FirstPiece piece,
+                                                    const char* format);
+
+// expectField and readField over the map of the current line. Inline, so that
+// the field's test of its first character is compiled into its caller.
+[[gnu::format(printf, 4, 0)]] inline std::optional<Token> expectField(
+    RunState& rs, const LineMap& map, FieldShape shape, const char* format) {
+  skipSpaces(rs, map);
+  if (!shape.first(charAtCol(rs))) {
+    static_cast<void>(reportFieldStart(rs, shape.piece, format));
+    return std::nullopt;
+  }
+  switch (shape.take) {
+    case Take::kToSpace:
+      return takeToken(rs, map, StopAt::kSpace);
+    case Take::kToSpaceOrCr:
+      return takeToken(rs, map, StopAt::kSpaceOrCr);
+    case Take::kDigits:
+      return takeDigits(rs);
+  }
+  return takeDigits(rs);
+}
 
 template <std::size_t N>
 [[gnu::format(printf, 5, 0)]] Flow readField(RunState& rs, const LineMap& map,
