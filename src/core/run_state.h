@@ -104,6 +104,22 @@ struct KeyIndex {
   TextIndex<kKeyIndexSlots> keys{};
   std::size_t filed{};  // leading filled slots entered in keys
 };
+// The slots of short keys a table was last asked for, each under its bytes:
+// the keys of most multipliers (zones, states, sections) are a few bytes, and
+// the same few dozen come back contact after contact. An entry only spares
+// the hash of a key found before; a key that is not there is looked up in the
+// table's index as before. Entries are placed by a multiplication of the
+// key's bytes, not a keyed hash: texts that share an entry only push each
+// other out, they never make a search longer.
+struct ShortKeyCache {
+  struct Entry {
+    std::uint64_t bytes;  // the key's bytes, the first in the lowest byte
+    std::uint32_t size;
+    std::uint32_t slot;  // 0: the entry holds no key
+  };
+  std::array<Entry, 64> entries{};
+};
+
 static_assert(kMultSlots <= TextIndex<kKeyIndexSlots>::kMaxRecords &&
               kNameSlots <= TextIndex<kKeyIndexSlots>::kMaxRecords);
 
@@ -287,6 +303,7 @@ struct RunState {
       Multprefixes{};  // multiplier keys from slot 1, in order first worked
   std::array<BandRow, kMultSlots> Multtotals{};  // row 0: band totals
   KeyIndex multindex{};                          // Multprefixes' keys
+  ShortKeyCache multcache{};                     // short keys of Multprefixes
   std::array<FixedText<kNameKeyCap>, kNameSlots>
       Names{};  // received names, after the main prefixes of a country file
   std::array<BandRow, kNameSlots> Nametotals{};  // by name

@@ -33,6 +33,29 @@ TEST(KeyedTallies, MultipliersGetSlotsInOrderOfFirstAppearance) {
   EXPECT_EQ((BandRow{0, 0, 0, 1, 2, 0, 0, 0}), t.rs->Multtotals[0]);
 }
 
+// Short keys come back from a cache of the slots they were found at, a few
+// hundred keys sharing its few dozen entries: each keeps the slot of its first
+// appearance and every count lands there, until the table is full.
+TEST(KeyedTallies, ShortKeysThatComeBackKeepTheirSlots) {
+  TestRun t;
+  t.rs->band = 4;
+  const int n = static_cast<int>(kMultSlots) + 20;
+  for (int i = 0; i < n; ++i) {
+    countMultiplier(*t.rs, std::to_string(i));
+    countMultiplier(*t.rs, std::to_string(i / 2));
+  }
+  // Key k is new at step k and so takes slot k + 1; it comes back at steps 2k
+  // and 2k + 1.
+  for (int k = 0; k + 1 < static_cast<int>(kMultSlots); ++k) {
+    SCOPED_TRACE(k);
+    const auto slot = static_cast<std::size_t>(k + 1);
+    EXPECT_EQ(std::to_string(k), t.rs->Multprefixes[slot].view());
+    const int again = (2 * k < n ? 1 : 0) + (2 * k + 1 < n ? 1 : 0);
+    EXPECT_EQ(static_cast<std::uint32_t>(1 + again),
+              t.rs->Multtotals[slot][kTotalSlot]);
+  }
+}
+
 TEST(KeyedTallies, NamesLeaveRowZeroAlone) {
   TestRun t;
   t.rs->band = 2;
