@@ -202,11 +202,11 @@ inline Token takeToken(RunState& rs, const LineMap& map, StopAt stop) {
   return takeDigits(rs);
 }
 
+// Always inlined: each caller's field shape is then known where it is tested.
 template <std::size_t N>
-[[gnu::format(printf, 5, 0)]] Flow readField(RunState& rs, const LineMap& map,
-                                             FixedText<N>& field,
-                                             FieldShape shape,
-                                             const char* format) {
+[[gnu::format(printf, 5, 0), gnu::always_inline]] inline Flow readField(
+    RunState& rs, const LineMap& map, FixedText<N>& field, FieldShape shape,
+    const char* format) {
   const std::optional<Token> t = expectField(rs, map, shape, format);
   if (!t) return Flow::kStopRun;
   keepCut(field, *t);
