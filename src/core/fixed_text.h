@@ -78,25 +78,27 @@ class FixedText {
   }
 
  private:
+  // Copies the first and the last word of n bytes (n from one to two words),
+  // both read before either is written.
+  template <typename Word>
+  static void CopyEnds(char* to, const char* from, std::size_t n) {
+    Word head;
+    Word tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+  }
+
   // Copies n bytes, at most 16, in at most two pieces that may overlap, every
   // byte read before any is written (the source may lie in the text itself).
   // The fields of a QSO line are a few bytes each: a call of memmove costs more
   // than the copy.
   static void CopyShort(char* to, const char* from, std::size_t n) {
     if (n >= 8) {
-      std::uint64_t head;
-      std::uint64_t tail;
-      std::memcpy(&head, from, 8);
-      std::memcpy(&tail, from + n - 8, 8);
-      std::memcpy(to, &head, 8);
-      std::memcpy(to + n - 8, &tail, 8);
+      CopyEnds<std::uint64_t>(to, from, n);
     } else if (n >= 4) {
-      std::uint32_t head;
-      std::uint32_t tail;
-      std::memcpy(&head, from, 4);
-      std::memcpy(&tail, from + n - 4, 4);
-      std::memcpy(to, &head, 4);
-      std::memcpy(to + n - 4, &tail, 4);
+      CopyEnds<std::uint32_t>(to, from, n);
     } else if (n > 0) {
       const char first = from[0];
       const char middle = from[n / 2];
