@@ -283,18 +283,12 @@ TEST(Compare, GoldenLogsOfOneContestSideBySide) {
 
 TEST(Compare, RealLogsOfOneContestSideBySide) {
   if (!fs::is_directory(kRealData)) {
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && *ci != '\0')
-      FAIL() << "CI is set and no " << kRealData;
+    if (InCi()) FAIL() << "CI is set and no " << kRealData;
     GTEST_SKIP() << "no real logs on this machine: no folder " << kRealData;
   }
   std::vector<std::string> logs;
-  for (const fs::directory_entry& e :
-       fs::recursive_directory_iterator(kRealData)) {
-    if (e.is_regular_file() && e.path().filename() != "SOURCES.md")
-      logs.push_back(e.path().string());
-  }
-  std::sort(logs.begin(), logs.end());
+  for (const fs::path& log : RealLogs(kRealData))
+    logs.push_back(log.string());
   TempDir dir;
   if (fs::exists(SystemCtyDat()))
     fs::copy_file(SystemCtyDat(), dir.path() / "CTY.DAT");

@@ -91,13 +91,6 @@ const RealLog kRealLogs[] = {
 };
 // clang-format on
 
-// CI has the real-data folder beside its clone: there a missing folder is a
-// fault, elsewhere the logs may simply not be on the machine.
-bool InCi() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && *ci != '\0';
-}
-
 // Every test here needs the folder: missing, it fails in CI and is skipped,
 // saying so, elsewhere.
 class WithRealData : public ::testing::Test {
@@ -111,13 +104,8 @@ class WithRealData : public ::testing::Test {
 
 std::set<std::string> LogsInFolder() {
   std::set<std::string> logs;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(kRealData, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_regular_file() && it->path().filename() != "SOURCES.md") {
-      logs.insert(it->path().lexically_relative(kRealData).generic_string());
-    }
-  }
+  for (const fs::path& log : RealLogs(kRealData))
+    logs.insert(log.lexically_relative(kRealData).generic_string());
   return logs;
 }
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -116,6 +117,25 @@ Flow FeedQso(RunState& rs, std::string_view line) {
 
 void FeedGoodQso(RunState& rs, std::string_view line) {
   EXPECT_EQ(Flow::kNextLine, FeedQso(rs, line)) << line;
+}
+
+bool InCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && *ci != '\0';
+}
+
+std::vector<std::filesystem::path> RealLogs(
+    const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> logs;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->is_regular_file() && it->path().filename() != "SOURCES.md")
+      logs.push_back(it->path());
+  }
+  std::sort(logs.begin(), logs.end());
+  return logs;
 }
 
 void SetContestWindow(RunState& rs) {

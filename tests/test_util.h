@@ -81,6 +81,15 @@ Flow FeedQso(RunState& rs, std::string_view line);
 // Feeds a QSO: line that must be read on (a test failure names it otherwise).
 void FeedGoodQso(RunState& rs, std::string_view line);
 
+// Whether the tests run in CI (CI set and not empty): there a folder of data
+// that is missing is a fault, elsewhere it may simply not be on the machine.
+bool InCi();
+
+// The real logs of `folder` and its subfolders (every file but SOURCES.md),
+// sorted by path.
+std::vector<std::filesystem::path> RealLogs(
+    const std::filesystem::path& folder);
+
 // Sets the hour window of the contest, as the end of the log does.
 void SetContestWindow(RunState& rs);
 

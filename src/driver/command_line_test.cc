@@ -27,6 +27,14 @@ struct Read {
   std::string errors;
 };
 
+// The arguments of a case for its trace, each in brackets.
+std::string ArgsText(const std::vector<std::string>& args) {
+  std::string text;
+  for (const std::string& a : args)
+    text += "[" + a + "]";
+  return text;
+}
+
 // Reads `args` (after the program's name) as main does, by `rows`.
 Read ReadArgs(std::vector<std::string> args,
               std::span<const OptionRow> rows = kOptionRows) {
@@ -107,10 +115,7 @@ TEST(CommandLine, OptionsComeBeforeTheNames) {
       {{"--x", "--y", "--help"}, kUsage, 2, Wrong("unknown option '--x'")},
   };
   for (const Case& c : cases) {
-    std::string trace;
-    for (const std::string& a : c.args)
-      trace += "[" + a + "]";
-    SCOPED_TRACE(trace);
+    SCOPED_TRACE(ArgsText(c.args));
     const Read r = ReadArgs(c.args);
     EXPECT_EQ(c.action, r.cl.action);
     EXPECT_EQ(c.first_name, r.cl.first_name);
@@ -158,10 +163,7 @@ TEST(CommandLine, ARowWithAValueTakesTheNextArgumentOrWhatFollowsTheEquals) {
       {{"--vers=x"}, kUsage, 2, nullptr, Wrong("unknown option '--vers'")},
   };
   for (const Case& c : cases) {
-    std::string trace;
-    for (const std::string& a : c.args)
-      trace += "[" + a + "]";
-    SCOPED_TRACE(trace);
+    SCOPED_TRACE(ArgsText(c.args));
     const Read r = ReadArgs(c.args, rows);
     EXPECT_EQ(c.action, r.cl.action);
     EXPECT_EQ(c.first_name, r.cl.first_name);
@@ -213,10 +215,7 @@ TEST(CommandLine, CompanionOptionsAndTheBreakLength) {
       {{"--help", "--break-minutes", "0"}, kUsage, 0, bad_break},
   };
   for (const Case& c : cases) {
-    std::string trace;
-    for (const std::string& a : c.args)
-      trace += "[" + a + "]";
-    SCOPED_TRACE(trace);
+    SCOPED_TRACE(ArgsText(c.args));
     const Read r = ReadArgs(c.args);
     EXPECT_EQ(c.action, r.cl.action);
     EXPECT_EQ(c.errors, r.errors);
@@ -274,10 +273,7 @@ TEST(CommandLine, BatchAndCompareReadTheirValuesAndNames) {
        0},
   };
   for (const Case& c : cases) {
-    std::string trace;
-    for (const std::string& a : c.args)
-      trace += "[" + a + "]";
-    SCOPED_TRACE(trace);
+    SCOPED_TRACE(ArgsText(c.args));
     const Read r = ReadArgs(c.args);
     ASSERT_EQ(kRun, r.cl.action);
     EXPECT_EQ("", r.errors);
@@ -337,10 +333,7 @@ TEST(CommandLine, BatchAndCompareUsageErrors) {
       {{"--compare", "other", "--version"}, kVersion, ""},
   };
   for (const Case& c : cases) {
-    std::string trace;
-    for (const std::string& a : c.args)
-      trace += "[" + a + "]";
-    SCOPED_TRACE(trace);
+    SCOPED_TRACE(ArgsText(c.args));
     const Read r = ReadArgs(c.args);
     EXPECT_EQ(c.action, r.cl.action);
     EXPECT_EQ(c.errors, r.errors);
