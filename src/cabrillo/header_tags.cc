@@ -51,13 +51,21 @@ void CopyValue(const RunState& rs, int pos, FixedText<N>& field) {
   va_end(args);
 }
 
+// Every contact asks whether the entry is mixed-mode: that is noted whenever
+// the category is stored, so that no contact searches the text.
+void CopyCategory(RunState& rs, int pos) {
+  CopyValue(rs, pos, rs.category);
+  rs.categoryismixed =
+      rs.category.view().find("MIXED") != std::string_view::npos;
+}
+
 void ReadContest(RunState& rs, int pos) {
   CopyValue(rs, pos, rs.contestname);
   Echo(rs, "\nCONTEST: %s", rs.contestname.c_str());
 }
 
 void ReadCategoryOperator(RunState& rs, int pos) {
-  CopyValue(rs, pos, rs.category);
+  CopyCategory(rs, pos);
   rs.cabversion = 3;
   if (BeginsWith(rs.category.view(), "SINGLE-OP")) rs.singleop = 1;
   if (BeginsWith(rs.category.view(), "MULTI-OP")) rs.singleop = 0;
@@ -75,7 +83,7 @@ void ReadCategoryTransmitter(RunState& rs, int pos) {
 // passed over completely.
 void ReadCategory(RunState& rs, int pos) {
   if (rs.cabversion == 3) return;
-  CopyValue(rs, pos, rs.category);
+  CopyCategory(rs, pos);
   if (BeginsWith(rs.category.view(), "SINGLE-OP")) rs.singleop = 1;
   if (BeginsWith(rs.category.view(), "MULTI-TWO")) rs.multi2 = 1;
   Echo(rs, "\nCATEGORY: %s", rs.category.c_str());
@@ -114,6 +122,16 @@ constexpr TagReader kTagReaders[] = {
   {caboperators,              ReadOperators},
 };
 // clang-format on
+
+constexpr bool HasReaderFor(std::string_view tag) {
+  for (const TagReader& reader : kTagReaders) {
+    if (reader.tag == tag) return true;
+  }
+  return false;
+}
+
+// The line loop hands a contact to its reader without asking these first.
+static_assert(!HasReaderFor(cabqso), "a contact line is no header line");
 
 }  // namespace
 

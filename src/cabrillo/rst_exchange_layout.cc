@@ -135,7 +135,7 @@ bool CountCountryAndCallArea(RunState& rs, const ContestProfile& profile) {
 // Mixed-mode entries get their per-mode tables through the transmitter
 // tallies; every contact teaches its mode, a good one is also counted.
 void CountModeAsTransmitter(RunState& rs, bool good) {
-  if (rs.category.view().find("MIXED") == std::string_view::npos) return;
+  if (!rs.categoryismixed) return;
   noteTransmitter(rs, rs.txmode.view());
   if (good) countTransmitterQso(rs, rs.txmode.view());
 }

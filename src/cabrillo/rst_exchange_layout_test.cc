@@ -175,6 +175,7 @@ TEST(RstExchangeLayout, MultiTwoReadsTheTransmitterOfGoodContactsOnly) {
 TEST(RstExchangeLayout, MixedCategoriesCountModesAsTransmitters) {
   TestRun t;
   static_cast<void>(t.rs->category.assign("SINGLE-OP ALL LOW MIXED"));
+  t.rs->categoryismixed = true;  // as the header step leaves it
   SetContest(*t.rs, "IARU-HF");
   ASSERT_EQ(Flow::kNextLine,
             FeedQso(*t.rs, Qso("14025", "CW", "1200", "DL1ABC", "28")));
@@ -190,6 +191,7 @@ TEST(RstExchangeLayout, MixedCategoriesCountModesAsTransmitters) {
   // A mode first seen on a dupe is learned.
   TestRun d;
   static_cast<void>(d.rs->category.assign("MIXED"));
+  d.rs->categoryismixed = true;  // as the header step leaves it
   SetContest(*d.rs, "IARU-HF");
   ASSERT_EQ(Flow::kNextLine,
             FeedQso(*d.rs, Qso("14025", "CW", "1200", "DL1ABC", "28")));
@@ -209,6 +211,7 @@ TEST(RstExchangeLayout, MultiTwoMixedFeedsIdsAndModesIntoTheSamePair) {
   TestRun t;
   t.rs->multi2 = 1;
   static_cast<void>(t.rs->category.assign("MULTI-TWO ALL HIGH MIXED"));
+  t.rs->categoryismixed = true;  // as the header step leaves it
   SetContest(*t.rs, "CQ-WW-CW");
   ASSERT_EQ(Flow::kNextLine,
             FeedQso(*t.rs, Qso("14025", "CW", "1200", "DL1ABC", "14", " 0")));

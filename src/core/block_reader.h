@@ -5,10 +5,15 @@
 #define QUORVEL_CORE_BLOCK_READER_H_
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quorvel {
 
@@ -53,6 +58,51 @@ bool ProbeFirstRead(std::FILE* file);
 inline int NextByte(BlockReader& reader, std::FILE* file) {
   if (reader.pos == reader.end && !FillBlock(reader, file)) return EOF;
   return static_cast<unsigned char>(reader.bytes[reader.pos++]);
+}
+
+#if defined(__SSE2__)
+// A zero byte where the byte of `bytes` is a line feed or a zero byte: the
+// smaller of a byte and the byte with the line feed's bits flipped is zero
+// for those two and no other.
+inline __m128i LineStops(__m128i bytes) {
+  return _mm_min_epu8(bytes, _mm_xor_si128(bytes, _mm_set1_epi8('\n')));
+}
+
+// Bit i set when byte i of the 16 of `stops` is zero.
+inline unsigned ZeroBits(__m128i stops) {
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(stops, _mm_setzero_si128())));
+}
+
+inline __m128i Load16(const char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+#endif
+
+// The place of the first line feed or zero byte of the `n` bytes at `p`, or
+// `n` when they hold neither: where a line or its text ends. Both are found in
+// one pass, 32 bytes at a time where the machine has SSE2.
+inline std::size_t FindLineStop(const char* p, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 32 <= n; i += 32) {
+    const __m128i low = LineStops(Load16(p + i));
+    const __m128i high = LineStops(Load16(p + i + 16));
+    if (ZeroBits(_mm_min_epu8(low, high)) != 0) {
+      const unsigned bits = ZeroBits(low) | ZeroBits(high) << 16;
+      return i + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+  }
+  if (i + 16 <= n) {
+    const unsigned bits = ZeroBits(LineStops(Load16(p + i)));
+    if (bits != 0) return i + static_cast<std::size_t>(std::countr_zero(bits));
+    i += 16;
+  }
+#endif
+  for (; i < n; ++i) {
+    if (p[i] == '\n' || p[i] == '\0') return i;
+  }
+  return n;
 }
 
 }  // namespace quorvel

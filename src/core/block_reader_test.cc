@@ -54,5 +54,33 @@ TEST(BlockReader, ReadsNothingAfterTheEndOfTheFile) {
   std::fclose(f);
 }
 
+// The one-pass search against a byte loop: a stop (LF or zero) at every place
+// of buffers of every length around the sixteen-byte steps, among bytes that
+// differ from a stop in one bit or by the sign bit.
+TEST(BlockReader, LineStopIsTheFirstLineFeedOrZeroByte) {
+  const auto plain = [](const std::string& bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size() && bytes[i] != '\n' && bytes[i] != '\0')
+      ++i;
+    return i;
+  };
+  const char near[] = {'\x0B', '\x08', '\x8A', '\x80', '\x01', '\r', ' '};
+  for (std::size_t n = 0; n <= 50; ++n) {
+    std::string bytes(n, 'x');
+    for (std::size_t i = 0; i < n; ++i)
+      bytes[i] = near[i % sizeof near];
+    SCOPED_TRACE(n);
+    EXPECT_EQ(n, FindLineStop(bytes.data(), n));
+    for (std::size_t at = 0; at < n; ++at) {
+      for (const char stop : {'\n', '\0'}) {
+        std::string with = bytes;
+        with[at] = stop;
+        if (at + 3 < n) with[at + 3] = stop == '\n' ? '\0' : '\n';
+        ASSERT_EQ(plain(with), FindLineStop(with.data(), n)) << at;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -219,6 +219,7 @@ struct RunState {
   std::int32_t multi2{};        // 1: multi-two entry, with transmitter ids
   std::int32_t arrlsectionisdx{};  // 1: the log's own section is DX
   std::int32_t cabversion{2};      // 3 once a version-3 category tag was read
+  bool categoryismixed{};          // category has MIXED: modes as transmitters
 
   // ---- cabrillo/field_scanner: scan state and the contact's fields ----
   std::int32_t col{};    // scan position, 0-based, in cabrecord

@@ -137,8 +137,15 @@ bool IsUtf16(std::string_view line) {
 }
 
 void ExtractTag(RunState& rs) {
-  rs.thiscabheader.clear();
   const std::string_view line = rs.cabrecord.view();
+  // Most lines are contacts, whose first colon ends their four-byte tag.
+  if (line.substr(0, cabqso.size()) == cabqso) {
+    if (!(rs.thiscabheader == cabqso)) {
+      static_cast<void>(rs.thiscabheader.assign(cabqso));
+    }
+    return;
+  }
+  rs.thiscabheader.clear();
   const std::size_t colon = line.find(':');
   if (colon == std::string_view::npos ||
       colon >= static_cast<std::size_t>(kTagCap))
@@ -146,10 +153,81 @@ void ExtractTag(RunState& rs) {
   static_cast<void>(rs.thiscabheader.assign(line.substr(0, colon + 1)));
 }
 
+// Takes the next line at once when the block holds all of it, its line end
+// included, and its text has no zero byte and fits in cabrecord: the lines of
+// nearly every log. False, with nothing taken, for any other line, which
+// ReadLineByTheRules reads.
+bool TakeWholeLine(RunState& rs) {
+  BlockReader& in = rs.logblock;
+  const std::string_view left = in.Left();
+  const std::size_t stop = FindLineStop(left.data(), left.size());
+  if (stop == left.size() || left[stop] != '\n') return false;
+  std::size_t text = stop;
+  if (text > 0 && left[text - 1] == '\r') --text;
+  if (text > static_cast<std::size_t>(kRecordTextCap)) return false;
+  static_cast<void>(rs.cabrecord.assign(left.substr(0, text)));
+  static_cast<void>(rs.cabrecord.push_back('\n'));
+  in.pos += static_cast<std::uint32_t>(stop + 1);
+  return true;
+}
+
+// Reads the next line a block at a time by every rule of a line: the line
+// in two blocks or more, a zero byte, a text past kRecordTextCap, a last line
+// without its line end, a read error. Kept apart from the common line, whose
+// reading it would slow.
+[[gnu::noinline]] bool ReadLineByTheRules(RunState& rs) {
+  BlockReader& in = rs.logblock;
+  rs.cabrecord.clear();
+  LineText text{rs};
+  bool any = false;
+  // A CR that ended the bytes of a block: part of the line end if a LF comes
+  // next, else a character of the line.
+  bool pending_cr = false;
+  for (;;) {
+    if (in.pos == in.end && !FillBlock(in, rs.incabfile)) {
+      // A read error ends the reading at once (a later read would carry on
+      // past the lost bytes): the part of a line read before it is not a line.
+      if (std::ferror(rs.incabfile) != 0) return false;
+      if (pending_cr) text.Keep("\r");
+      // A last line without a line end is read as if it had one.
+      if (!any) return false;
+      break;
+    }
+    any = true;
+    const std::string_view left = in.Left();
+    const std::size_t lf = left.find('\n');
+    std::string_view part = left.substr(0, lf);
+    in.pos += static_cast<std::uint32_t>(
+        lf == std::string_view::npos ? part.size() : part.size() + 1);
+    if (pending_cr && !part.empty()) text.Keep("\r");
+    pending_cr = false;
+    if (!part.empty() && part.back() == '\r') {
+      part.remove_suffix(1);
+      pending_cr = lf == std::string_view::npos;
+    }
+    text.Keep(part);
+    if (lf != std::string_view::npos) break;
+  }
+  static_cast<void>(rs.cabrecord.push_back('\n'));
+  return true;
+}
+
+// Getcabrecord, inlined into the line loop.
+[[gnu::always_inline]] inline bool NextLine(RunState& rs) {
+  rs.cabrecordcut = false;
+  BlockReader& in = rs.logblock;
+  if (rs.cablinenumber == 0 && in.end == 0 && !in.ended) {
+    SkipUtf8ByteOrderMark(in, rs.incabfile);
+  }
+  if (!TakeWholeLine(rs) && !ReadLineByTheRules(rs)) return false;
+  ++rs.cablinenumber;
+  return true;
+}
+
 // The line loop; ends at END-OF-LOG:, at the end of the file, or on a stop. A
 // read error stops the run: what was read is no whole log.
 Flow ReadLog(RunState& rs) {
-  while (Getcabrecord(rs)) {
+  while (NextLine(rs)) {
     if (rs.cablinenumber == 1 && IsUtf16(rs.cabrecord.view())) {
       return StopRun(
           rs, StopKind::kWholeLog,
@@ -158,14 +236,16 @@ Flow ReadLog(RunState& rs) {
     }
     ExtractTag(rs);
     const std::string_view tag = rs.thiscabheader.view();
+    // A contact's tag is neither END-OF-LOG: nor a header tag: it is tried
+    // first.
+    if (tag == cabqso) {
+      if (Flow f = QSOrecord(rs); f != Flow::kNextLine) return f;
+      continue;
+    }
     if (tag.empty()) continue;
     if (tag == cabendoflog) return Flow::kEndOfLog;
     if (readHeaderTag(rs, static_cast<int>(tag.size()))) {
       rs.contest = ContestKeyOf(rs.contestname.view());
-      continue;
-    }
-    if (tag == cabqso) {
-      if (Flow f = QSOrecord(rs); f != Flow::kNextLine) return f;
     }
   }
   if (std::ferror(rs.incabfile) != 0) {
@@ -226,47 +306,7 @@ bool OpenFiles(RunState& rs, int argc, char** argv) {
 
 }  // namespace
 
-bool Getcabrecord(RunState& rs) {
-  rs.cabrecord.clear();
-  rs.cabrecordcut = false;
-  BlockReader& in = rs.logblock;
-  if (rs.cablinenumber == 0 && in.end == 0 && !in.ended) {
-    SkipUtf8ByteOrderMark(in, rs.incabfile);
-  }
-  LineText text{rs};
-  bool any = false;
-  // A CR that ended the bytes of a block: part of the line end if a LF comes
-  // next, else a character of the line.
-  bool pending_cr = false;
-  for (;;) {
-    if (in.pos == in.end && !FillBlock(in, rs.incabfile)) {
-      // A read error ends the reading at once (a later read would carry on
-      // past the lost bytes): the part of a line read before it is not a line.
-      if (std::ferror(rs.incabfile) != 0) return false;
-      if (pending_cr) text.Keep("\r");
-      // A last line without a line end is read as if it had one.
-      if (!any) return false;
-      break;
-    }
-    any = true;
-    const std::string_view left = in.Left();
-    const std::size_t lf = left.find('\n');
-    std::string_view part = left.substr(0, lf);
-    in.pos += static_cast<std::uint32_t>(
-        lf == std::string_view::npos ? part.size() : part.size() + 1);
-    if (pending_cr && !part.empty()) text.Keep("\r");
-    pending_cr = false;
-    if (!part.empty() && part.back() == '\r') {
-      part.remove_suffix(1);
-      pending_cr = lf == std::string_view::npos;
-    }
-    text.Keep(part);
-    if (lf != std::string_view::npos) break;
-  }
-  static_cast<void>(rs.cabrecord.push_back('\n'));
-  ++rs.cablinenumber;
-  return true;
-}
+bool Getcabrecord(RunState& rs) { return NextLine(rs); }
 
 ExitStatus RunProgram(RunState& rs, int argc, char** argv) {
   if (rs.console == nullptr) rs.console = stdout;

@@ -371,6 +371,53 @@ TEST(ProgramDriver, CrLfLogBehavesExactlyLikeTheLfLog) {
                 .find("W1AW 599   \n\n\n-------------- Q S O   R a t e"));
 }
 
+// The category is read anew at every category line, between contacts too:
+// the modes of a mixed-mode entry are tallied as its transmitters from the
+// contact after the line that says MIXED up to one that no longer does.
+TEST(ProgramDriver, ACategoryChangedBetweenContactsTakesEffectAtTheNextOne) {
+  const auto qso = [](const char* mode, const char* time, const char* call) {
+    return std::string("QSO: 14025 ") + mode + " 2024-11-23 " + time +
+           " K1ABC 599 05 " + call + " 599 14\n";
+  };
+  const std::string contacts_and_changes =  // after the first category line
+      qso("CW", "0001", "DL1ABC") + "@ SINGLE-OP ALL MIXED\n" +
+      qso("CW", "0002", "JA1ABC") + qso("PH", "0003", "F5AB") +
+      "@ SINGLE-OP ALL\n" + qso("PH", "0004", "G3AB") +
+      qso("CW", "0005", "OK1AB") + "@ MIXED\n" + qso("PH", "0006", "SP1AB");
+  struct Case {
+    const char* name;
+    const char* tag;  // the log's category tag, in every category line
+  };
+  const Case cases[] = {
+      {"VersionThree", "CATEGORY-OPERATOR:"},
+      {"VersionTwo", "CATEGORY:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string log = std::string("CONTEST: CQ-WW-CW\n") + c.tag +
+                      " SINGLE-OP\n" + contacts_and_changes + "END-OF-LOG:\n";
+    for (std::size_t at; (at = log.find('@')) != std::string::npos;)
+      log.replace(at, 1, c.tag);
+    TempDir dir;
+    testing::ScopedCwd cwd(dir.path());
+    WriteFile("log", log);
+    auto rs = std::make_unique<RunState>();
+    rs->console = std::tmpfile();
+    std::string prog = "quorvel";
+    std::string in = "log";
+    std::string out = "report";
+    char* argv[] = {prog.data(), in.data(), out.data(), nullptr};
+    EXPECT_EQ(ExitStatus::kReportWritten, RunProgram(*rs, 3, argv));
+    std::fclose(rs->console);
+    // Counted as modes: 0002 and 0003 (CW first, then PH) and 0006.
+    EXPECT_EQ("CW", rs->tx0.view());
+    EXPECT_EQ("PH", rs->tx1.view());
+    EXPECT_EQ(1u, rs->tx0totalnetq);
+    EXPECT_EQ(2u, rs->tx1totalnetq);
+    EXPECT_EQ(6u, rs->totalnetq);
+  }
+}
+
 const std::string kBanner = std::string("Quorvel           (Version ") +
                             version +
                             ")           by Vostrel & Kemmary\n"

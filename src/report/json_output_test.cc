@@ -178,6 +178,7 @@ TEST(JsonOutput, TablesPerModeOrPerTransmitter) {
   TestRun mixed;
   SetContest(*mixed.rs, "IARU-HF");
   static_cast<void>(mixed.rs->category.assign("SINGLE-OP ALL LOW MIXED"));
+  mixed.rs->categoryismixed = true;  // as the header step leaves it
   FeedGoodQso(*mixed.rs,
               "QSO: 14005 CW 2023-07-08 1200 N0XX 599 08 K1AA 599 08\n");
   SetContestWindow(*mixed.rs);
