@@ -83,26 +83,31 @@ inline __m128i Load16(const char* p) {
 // `n` when they hold neither: where a line or its text ends. Both are found in
 // one pass, 32 bytes at a time where the machine has SSE2.
 inline std::size_t FindLineStop(const char* p, std::size_t n) {
-  std::size_t i = 0;
+  const char* q = p;
+  const char* const end = p + n;
 #if defined(__SSE2__)
-  for (; i + 32 <= n; i += 32) {
-    const __m128i low = LineStops(Load16(p + i));
-    const __m128i high = LineStops(Load16(p + i + 16));
+  for (; end - q >= 32; q += 32) {
+    const __m128i low = LineStops(Load16(q));
+    const __m128i high = LineStops(Load16(q + 16));
     if (ZeroBits(_mm_min_epu8(low, high)) != 0) {
       const unsigned bits = ZeroBits(low) | ZeroBits(high) << 16;
-      return i + static_cast<std::size_t>(std::countr_zero(bits));
+      return static_cast<std::size_t>(q - p) +
+             static_cast<std::size_t>(std::countr_zero(bits));
     }
   }
-  if (i + 16 <= n) {
-    const unsigned bits = ZeroBits(LineStops(Load16(p + i)));
-    if (bits != 0) return i + static_cast<std::size_t>(std::countr_zero(bits));
-    i += 16;
+  if (end - q >= 16) {
+    const unsigned bits = ZeroBits(LineStops(Load16(q)));
+    if (bits != 0) {
+      return static_cast<std::size_t>(q - p) +
+             static_cast<std::size_t>(std::countr_zero(bits));
+    }
+    q += 16;
   }
 #endif
-  for (; i < n; ++i) {
-    if (p[i] == '\n' || p[i] == '\0') return i;
+  for (; q != end; ++q) {
+    if (*q == '\n' || *q == '\0') break;
   }
-  return n;
+  return static_cast<std::size_t>(q - p);
 }
 
 }  // namespace quorvel

@@ -157,7 +157,7 @@ void ExtractTag(RunState& rs) {
 // included, and its text has no zero byte and fits in cabrecord: the lines of
 // nearly every log. False, with nothing taken, for any other line, which
 // ReadLineByTheRules reads.
-bool TakeWholeLine(RunState& rs) {
+[[gnu::always_inline]] inline bool TakeWholeLine(RunState& rs) {
   BlockReader& in = rs.logblock;
   const std::string_view left = in.Left();
   const std::size_t stop = FindLineStop(left.data(), left.size());
