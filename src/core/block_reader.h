@@ -61,17 +61,15 @@ inline int NextByte(BlockReader& reader, std::FILE* file) {
 }
 
 #if defined(__SSE2__)
-// A zero byte where the byte of `bytes` is a line feed or a zero byte: the
-// smaller of a byte and the byte with the line feed's bits flipped is zero
-// for those two and no other.
+// 0xFF where the byte of `bytes` is a line feed or a zero byte, else 0.
 inline __m128i LineStops(__m128i bytes) {
-  return _mm_min_epu8(bytes, _mm_xor_si128(bytes, _mm_set1_epi8('\n')));
+  return _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                      _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
 }
 
-// Bit i set when byte i of the 16 of `stops` is zero.
-inline unsigned ZeroBits(__m128i stops) {
-  return static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(stops, _mm_setzero_si128())));
+// Bit i set when byte i of the 16 of `stops` is set.
+inline unsigned StopBits(__m128i stops) {
+  return static_cast<unsigned>(_mm_movemask_epi8(stops));
 }
 
 inline __m128i Load16(const char* p) {
@@ -86,17 +84,21 @@ inline std::size_t FindLineStop(const char* p, std::size_t n) {
   const char* q = p;
   const char* const end = p + n;
 #if defined(__SSE2__)
-  for (; end - q >= 32; q += 32) {
-    const __m128i low = LineStops(Load16(q));
-    const __m128i high = LineStops(Load16(q + 16));
-    if (ZeroBits(_mm_min_epu8(low, high)) != 0) {
-      const unsigned bits = ZeroBits(low) | ZeroBits(high) << 16;
-      return static_cast<std::size_t>(q - p) +
-             static_cast<std::size_t>(std::countr_zero(bits));
+  if (n >= 32) {
+    // The last place a step of 32 bytes may begin.
+    const char* const last = end - 32;
+    for (; q <= last; q += 32) {
+      const __m128i low = LineStops(Load16(q));
+      const __m128i high = LineStops(Load16(q + 16));
+      if (StopBits(_mm_or_si128(low, high)) != 0) {
+        const unsigned bits = StopBits(low) | StopBits(high) << 16;
+        return static_cast<std::size_t>(q - p) +
+               static_cast<std::size_t>(std::countr_zero(bits));
+      }
     }
   }
   if (end - q >= 16) {
-    const unsigned bits = ZeroBits(LineStops(Load16(q)));
+    const unsigned bits = StopBits(LineStops(Load16(q)));
     if (bits != 0) {
       return static_cast<std::size_t>(q - p) +
              static_cast<std::size_t>(std::countr_zero(bits));

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -55,8 +56,10 @@ TEST(BlockReader, ReadsNothingAfterTheEndOfTheFile) {
 }
 
 // The one-pass search against a byte loop: a stop (LF or zero) at every place
-// of buffers of every length around the sixteen-byte steps, among bytes that
-// differ from a stop in one bit or by the sign bit.
+// of buffers of every length over a few steps of 32 and 16 bytes, among bytes
+// that differ from a stop in one bit or by the sign bit. Past the buffer lie
+// stops that must not be seen; the same bytes in a buffer of their own size
+// let the sanitizers see a read past it.
 TEST(BlockReader, LineStopIsTheFirstLineFeedOrZeroByte) {
   const auto plain = [](const std::string& bytes) {
     std::size_t i = 0;
@@ -65,9 +68,9 @@ TEST(BlockReader, LineStopIsTheFirstLineFeedOrZeroByte) {
     return i;
   };
   const char near[] = {'\x0B', '\x08', '\x8A', '\x80', '\x01', '\r', ' '};
-  for (std::size_t n = 0; n <= 50; ++n) {
-    std::string bytes(n, 'x');
-    for (std::size_t i = 0; i < n; ++i)
+  for (std::size_t n = 0; n <= 100; ++n) {
+    std::string bytes(n + 32, '\n');
+    for (std::size_t i = 0; i <= n; ++i)
       bytes[i] = near[i % sizeof near];
     SCOPED_TRACE(n);
     EXPECT_EQ(n, FindLineStop(bytes.data(), n));
@@ -76,7 +79,10 @@ TEST(BlockReader, LineStopIsTheFirstLineFeedOrZeroByte) {
         std::string with = bytes;
         with[at] = stop;
         if (at + 3 < n) with[at + 3] = stop == '\n' ? '\0' : '\n';
-        ASSERT_EQ(plain(with), FindLineStop(with.data(), n)) << at;
+        const std::size_t want = plain(with.substr(0, n));
+        ASSERT_EQ(want, FindLineStop(with.data(), n)) << at;
+        const std::vector<char> exact(with.begin(), with.begin() + n);
+        ASSERT_EQ(want, FindLineStop(exact.data(), n)) << at;
       }
     }
   }
