@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -120,7 +121,7 @@ Flow keepWhole(RunState& rs, FixedText<N>& field, Token t, const char* what) {
 }
 
 // Where the blanks and stops of the current line lie, found in one pass over
-// its text and terminating zero: a bit per column. The steps that take it
+// its text up to the line end: a bit per column. The steps that take it
 // find the end of a run of blanks or of a token with a bit search instead of
 // looking at the bytes again. It describes the line as it was when made; the
 // line must not change while it is used.
@@ -137,11 +138,15 @@ class LineMap {
   // The first column from `col` that ends a token: a space or the line end
   // (LF or the terminating zero), and a CR where `stop` says so.
   int TokenEnd(int col, StopAt stop) const {
-    const std::uint64_t cr_mask =
-        stop == StopAt::kSpaceOrCr ? ~std::uint64_t{0} : 0;
-    return Next(col, [this, cr_mask](std::size_t w) {
-      return blanks_[w] | ends_[w] | (crs_[w] & cr_mask);
-    });
+    const int end =
+        Next(col, [this](std::size_t w) { return blanks_[w] | ends_[w]; });
+    if (stop == StopAt::kSpace) return end;
+    // A CR inside a token is rare: its bytes are looked at only here.
+    const void* cr =
+        std::memchr(text_ + col, '\r', static_cast<std::size_t>(end - col));
+    return cr == nullptr
+               ? end
+               : static_cast<int>(static_cast<const char*>(cr) - text_);
   }
 
  private:
@@ -159,9 +164,76 @@ class LineMap {
     return static_cast<int>(w * 64) + std::countr_zero(m);
   }
 
+  friend class RunCursor;
+
+  // Sets edges_ from the blanks and the line end.
+  void MapRuns();
+
+  const char* text_;                            // the line's text
   std::array<std::uint64_t, kWords> blanks_{};  // ' '
   std::array<std::uint64_t, kWords> ends_{};    // LF and the zero byte
-  std::array<std::uint64_t, kWords> crs_{};     // CR
+  // The first and the last column of every run of non-blank characters past
+  // the tag and before the line end: a run's first column and the column
+  // after its last one (a space or the line end) are set.
+  std::array<std::uint64_t, kWords> edges_{};
+};
+
+// A run of non-blank characters: its first column and the column after it.
+struct Run {
+  int start;
+  int end;
+};
+
+// The text of a run of the current line.
+inline std::string_view RunText(const RunState& rs, Run run) {
+  return {rs.cabrecord.c_str() + run.start,
+          static_cast<std::size_t>(run.end - run.start)};
+}
+
+// Stores a run into a field, as keepCut would store the token: the line's
+// storage past the run's first column can be read to the field's capacity.
+template <std::size_t N>
+void keepRun(RunState& rs, FixedText<N>& field, Run run) {
+  constexpr int kStorage =
+      static_cast<int>(decltype(RunState::cabrecord)::kCapacity) + 1;
+  static_cast<void>(field.assignWithin(
+      RunText(rs, run), static_cast<std::size_t>(kStorage - run.start)));
+}
+
+// The runs of the line's map one after the other, those that begin after
+// column `after`, a column that no run holds: a space, the line end, or one
+// before the tag's end. Where each field is a whole run, as in nearly every
+// line, the fields' bounds are the runs' and need no search of their own.
+class RunCursor {
+ public:
+  RunCursor(const LineMap& map, int after)
+      : edges_(map.edges_.data()),
+        word_(static_cast<std::size_t>(after + 1) / 64),
+        bits_(edges_[word_] & (~std::uint64_t{0} << ((after + 1) % 64))) {}
+
+  // The next run; false when none is left before the line end.
+  bool Next(Run& run) {
+    const int start = Pop();
+    if (start < 0) return false;
+    run = {start, Pop()};
+    return true;
+  }
+
+ private:
+  // The next set edge; -1 past the last.
+  int Pop() {
+    while (bits_ == 0) {
+      if (++word_ == LineMap::kWords) return -1;
+      bits_ = edges_[word_];
+    }
+    const int col = static_cast<int>(word_ * 64) + std::countr_zero(bits_);
+    bits_ &= bits_ - 1;
+    return col;
+  }
+
+  const std::uint64_t* edges_;
+  std::size_t word_;
+  std::uint64_t bits_;
 };
 
 // skipSpaces and takeToken over the map of the current line.
@@ -218,8 +290,13 @@ template <std::size_t N>
 // rule.
 Flow readCommonFields(RunState& rs);
 
-// The same over the map of the current line.
+// The same over the map of the current line. A line whose fields are whole
+// runs of the map is read from the runs' bounds; any other line step by step.
 Flow readCommonFields(RunState& rs, const LineMap& map);
+
+// The same, always step by step: the plain way that reading from the runs
+// must agree with, byte for byte.
+Flow readCommonFieldsByStep(RunState& rs, const LineMap& map);
 
 }  // namespace quorvel
 

@@ -80,6 +80,107 @@ TEST(RstExchangeLayout, CqWwRttyLinesCarryAFieldAfterEachExchange) {
   EXPECT_EQ("14", cw.rs->rxexch.view());
 }
 
+// Everything the reading of a line leaves behind, for comparing two ways of
+// reading the same lines.
+std::string ReadState(const RunState& rs, Flow flow, const std::string& out) {
+  return std::to_string(static_cast<int>(flow)) + "|" + std::to_string(rs.col) +
+         "|" + std::string(rs.txfreq.view()) + "|" + std::to_string(rs.band) +
+         "|" + std::to_string(rs.mode) + "|" + std::string(rs.txtime.view()) +
+         "|" + std::string(rs.txcall.view()) + "|" +
+         std::string(rs.txrst.view()) + "|" + std::string(rs.txexch.view()) +
+         "|" + std::string(rs.rxcall.view()) + "|" +
+         std::string(rs.rxrst.view()) + "|" + std::string(rs.rxexch.view()) +
+         "|" + out;
+}
+
+// Reads a line's fields, common and RST, from the runs or step by step.
+Flow ReadFields(TestRun& t, const std::string& line, bool by_runs) {
+  testing::SetLine(*t.rs, line);
+  const LineMap map(*t.rs);
+  Flow f = by_runs ? readCommonFields(*t.rs, map)
+                   : readCommonFieldsByStep(*t.rs, map);
+  if (f != Flow::kNextLine) return f;
+  return by_runs ? readRstFields(*t.rs, map) : readRstFieldsByStep(*t.rs, map);
+}
+
+// A line whose fields are whole runs is read from the runs' bounds, any other
+// step by step; the two must agree on every line, whatever came before it.
+// The cases sit on each side of every condition that sends a line one way or
+// the other.
+TEST(RstExchangeLayout, ReadingFromRunsGivesWhatTheStepsGive) {
+  const std::string first =
+      "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 14\n";
+  const std::string ry =
+      "QSO: 14085 RY 2024-11-23 1200 K1ABC 599 05 MA DL1ABC 599 14 DX\n";
+  struct Case {
+    const char* contest;
+    std::string before;  // a line read first
+    std::string line;
+  };
+  const Case cases[] = {
+      {"CQ-WW-CW", "", first},
+      {"CQ-WW-CW", first, first},
+      {"CQ-WW-CW", first, Qso("14025", "CW", "1200", "DL1ABD", "5")},
+      {"CQ-WW-CW", first, Qso("14025", "CW", "1200", "DL1ABD", "x")},
+      {"CQ-WW-CW", first, Qso("14025", "CW", "1200", "DL1ABD", "14", " X Y")},
+      {"CQ-WW-CW", first, Qso("14025", "CW", "1200", "DL1ABD", "123456")},
+      {"CQ-WW-CW", first, Qso("14025", "CW", "1200", "DL1ABD", "1234567")},
+      {"CQ-WW-CW", first, Qso("14025", "CW", "1200", "DL1ABCDEFGHI", "14")},
+      {"CQ-WW-CW", first, Qso("14025", "CW", "1200", "DL1ABCDEFGHIJ", "14")},
+      {"CQ-WW-CW", first,
+       "QSO: 14025 CW 2024-11-23 1200 K1ABC ENN 05 DL1ABC 599 14\n"},
+      {"CQ-WW-CW", first,
+       "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC ENN 14\n"},
+      {"CQ-WW-CW", first,
+       "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 \n"},
+      {"CQ-WW-CW", first,
+       "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC\n"},
+      {"CQ-WW-CW", first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05\n"},
+      {"CQ-WW-CW", first, "QSO: 14025 CW 2024-11-23 1200 K1ABC\n"},
+      {"CQ-WW-CW", first,
+       "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 14"},
+      {"CQ-WW-CW", first,
+       "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 1\r4\n"},
+      {"CQ-WW-CW", first,
+       "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC\t599 14\n"},
+      {"CQ-WW-CW", first,
+       "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05" + std::string(40, ' ') +
+           "DL1ABC 599 14\n"},  // the received fields past the first word
+      {"CQ-WW-CW", first,
+       "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05" + std::string(180, ' ') +
+           "DL1ABC 599 14\n"},  // and in the storage's last bytes
+      {"ARRL-160", first, Qso("1825", "CW", "1200", "W1AW", "5")},
+      {"CQ-WW-RTTY", "", ry},
+      {"CQ-WW-RTTY", ry, ry},
+      {"CQ-WW-RTTY", ry,
+       "QSO: 14085 RY 2024-11-23 1200 K1ABC 599 05 MA DL1ABC 599 14\n"},
+      {"CQ-WW-RTTY", ry,
+       "QSO: 14085 RY 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 14\n"},
+      {"CQ-WW-RTTY", ry,
+       "QSO: 14085 RY 2024-11-23 1200 K1ABC 599 05 MA DL1ABC 599 14 DX X\n"},
+      {"CQ-WW-RTTY", first, first},
+      {"CQ-WW-RTTY", ry, first},
+      {"CQ-WW-RTTY", first, ry},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.contest) + " " + c.before + " then " + c.line);
+    TestRun by_runs;
+    TestRun by_step;
+    SetContest(*by_runs.rs, c.contest);
+    SetContest(*by_step.rs, c.contest);
+    if (!c.before.empty()) {
+      static_cast<void>(ReadFields(by_runs, c.before, true));
+      static_cast<void>(ReadFields(by_step, c.before, false));
+    }
+    const Flow runs_flow = ReadFields(by_runs, c.line, true);
+    const Flow step_flow = ReadFields(by_step, c.line, false);
+    EXPECT_EQ(ReadState(*by_step.rs, step_flow,
+                        by_step.console() + "|" + by_step.report()),
+              ReadState(*by_runs.rs, runs_flow,
+                        by_runs.console() + "|" + by_runs.report()));
+  }
+}
+
 TEST(RstExchangeLayout, StateOrProvinceOfArrlRttyAndArrl10) {
   struct Case {
     const char* exch;
