@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -171,11 +172,29 @@ Flow ApplyTimeOrder(RunState& rs, std::uint32_t minute) {
 bool IsLineEnd(char c) { return c == '\n' || c == '\0'; }
 
 LineMap::LineMap(const RunState& rs) : text_(LineText(rs)) {
+  if (rs.cabrecord.size() > kRunLineCap) {
+    MapFrom(0);
+    return;
+  }
+  const LinePrefix& prefix = rs.lineprefix;
+  // The prefix holds no line end, so the line's text and terminator reach at
+  // least to its size, within the line's storage.
+  static_assert(kLinePrefixCap <= kLineStorage);
+  if (prefix.size != 0 &&
+      std::memcmp(text_, prefix.bytes.data(), prefix.size) == 0) {
+    prefix_end_ = prefix.size - 1;
+    mapped_from_ = prefix_end_ / 16 * 16;
+  }
+  MapFrom(mapped_from_);
+  MapRuns(PrefixHit() ? prefix_end_ + 1 : static_cast<int>(cabqso.size()));
+}
+
+void LineMap::MapFrom(int from) {
   // Every column up to the line end, the first LF or zero byte, is mapped: no
   // search passes it, since it stops every search. The terminator's zero at
   // the latest ends the line.
   const char* const text = text_;
-  int col = 0;
+  int col = from;
 #if defined(__SSE2__)
   const __m128i spaces = _mm_set1_epi8(' ');
   const __m128i line_feeds = _mm_set1_epi8('\n');
@@ -199,10 +218,7 @@ LineMap::LineMap(const RunState& rs) : text_(LineText(rs)) {
       const auto w = static_cast<std::size_t>(col) / 64;
       blanks_[w] = blanks;
       ends_[w] = ends;
-      if (chunk_ends != 0) {
-        MapRuns();
-        return;
-      }
+      if (chunk_ends != 0) return;
       blanks = 0;
       ends = 0;
     }
@@ -217,27 +233,25 @@ LineMap::LineMap(const RunState& rs) : text_(LineText(rs)) {
     if (c == ' ') blanks_[w] |= bit;
     if (IsLineEnd(c)) {
       ends_[w] |= bit;
-      break;
+      return;
     }
   }
-  MapRuns();
 }
 
-void LineMap::MapRuns() {
-  // The runs lie between the tag's end and the line end, the first end bit
-  // (the terminator's at the latest).
+void LineMap::MapRuns(int first) {
+  // The runs lie between `first` and the line end, the first end bit (the
+  // terminator's at the latest); the column before `first` is in none.
   std::size_t end_word = 0;
   while (ends_[end_word] == 0)
     ++end_word;
   const int line_end =
       static_cast<int>(end_word * 64) + std::countr_zero(ends_[end_word]);
-  constexpr int kFirst = static_cast<int>(cabqso.size());
   std::uint64_t carry = 0;  // whether the column before the word is in a run
-  for (std::size_t w = 0; w <= end_word; ++w) {
+  for (auto w = static_cast<std::size_t>(first) / 64; w <= end_word; ++w) {
     const int base = static_cast<int>(w * 64);
     std::uint64_t in_run = ~blanks_[w];
     if (w == end_word) in_run &= ~(~std::uint64_t{0} << (line_end - base));
-    if (w == 0) in_run &= ~std::uint64_t{0} << kFirst;
+    if (first > base) in_run &= ~std::uint64_t{0} << (first - base);
     edges_[w] = in_run ^ ((in_run << 1) | carry);
     carry = in_run >> 63;
   }
@@ -421,35 +435,12 @@ std::int32_t TimeValue(std::string_view text) {
   return v;
 }
 
-// The common fields of a line where each is a whole run and no field's rule
-// refuses it, which is nearly every line: the same stores as the steps one by
-// one, from the runs' bounds. Empty, with nothing changed, for any other line:
-// the steps then read it and give its message.
-std::optional<Flow> ReadCommonRuns(RunState& rs, const LineMap& map) {
-  RunCursor runs(map, static_cast<int>(cabqso.size()) - 1);
-  Run freq{};
-  Run mode{};
-  Run date{};
-  Run time{};
-  Run call{};
-  if (!runs.Next(freq) || !runs.Next(mode) || !runs.Next(date) ||
-      !runs.Next(time) || !runs.Next(call)) {
-    return std::nullopt;
-  }
-  // Only digits make the frequency a whole run, and a shorter number than
-  // ten digits is its own value.
-  const std::int32_t khz = DigitsValue(RunText(rs, freq));
-  const std::string_view date_text = RunText(rs, date);
-  const std::string_view time_text = RunText(rs, time);
-  if (khz < 0 || date_text.size() > decltype(rs.txdate)::kCapacity ||
-      time_text.size() > decltype(rs.txtime)::kCapacity) {
-    return std::nullopt;
-  }
-  const std::uint32_t minute = MinuteOf(TimeValue(time_text));
-  if (minute >= kMinutesPerDay) return std::nullopt;
-
+// Stores the common fields from their runs and values, as the steps one by
+// one would store them.
+Flow StoreCommonRuns(RunState& rs, const CommonRuns& found) {
+  const auto& [freq, mode, date, time, call] = found.runs;
   keepRun(rs, rs.txfreq, freq);
-  rs.nfreq = khz;
+  rs.nfreq = found.khz;
   SetBand(rs);
   keepRun(rs, rs.txmode, mode);
   SetMode(rs);
@@ -457,10 +448,64 @@ std::optional<Flow> ReadCommonRuns(RunState& rs, const LineMap& map) {
   if (rs.timecompareswitch == 0) keepRun(rs, rs.lasttxdate, date);
   keepRun(rs, rs.txtime, time);
   rs.col = time.end;
-  if (Flow f = ApplyTimeOrder(rs, minute); f != Flow::kNextLine) return f;
+  if (Flow f = ApplyTimeOrder(rs, found.minute); f != Flow::kNextLine) {
+    return f;
+  }
   keepRun(rs, rs.txcall, call);
   rs.col = call.end;
   return Flow::kNextLine;
+}
+
+// The common fields of a line where each is a whole run and no field's rule
+// refuses it, which is nearly every line: the same stores as the steps one by
+// one, from the runs' bounds, kept with the map. Empty, with nothing changed,
+// for any other line: the steps then read it and give its message.
+std::optional<Flow> ReadCommonRuns(RunState& rs, const LineMap& map) {
+  RunCursor runs(map, static_cast<int>(cabqso.size()) - 1);
+  CommonRuns& found = map.CommonRunsOfLine();
+  auto& [freq, mode, date, time, call] = found.runs;
+  if (!runs.Next(freq) || !runs.Next(mode) || !runs.Next(date) ||
+      !runs.Next(time) || !runs.Next(call)) {
+    return std::nullopt;
+  }
+  // Only digits make the frequency a whole run, and a shorter number than
+  // ten digits is its own value.
+  found.khz = DigitsValue(RunText(rs, freq));
+  const std::string_view time_text = RunText(rs, time);
+  if (found.khz < 0 ||
+      date.end - date.start >
+          static_cast<int>(decltype(rs.txdate)::kCapacity) ||
+      time_text.size() > decltype(rs.txtime)::kCapacity) {
+    return std::nullopt;
+  }
+  found.minute = MinuteOf(TimeValue(time_text));
+  if (found.minute >= kMinutesPerDay) return std::nullopt;
+  found.found = true;
+  return StoreCommonRuns(rs, found);
+}
+
+// The common fields of a line that begins with the kept prefix: its runs and
+// values are the prefix's. Where the fields hold them already (`stored`),
+// only the time-order rule and the scan's column remain.
+Flow ReadCommonFromPrefix(RunState& rs, bool stored) {
+  LinePrefix& prefix = rs.lineprefix;
+  Flow f = Flow::kNextLine;
+  if (stored) {
+    rs.col = prefix.bounds[7];  // after the time
+    f = ApplyTimeOrder(rs, prefix.minute);
+    rs.col =
+        f == Flow::kNextLine ? prefix.bounds[9] : rs.col;  // after the call
+  } else {
+    CommonRuns found;
+    for (std::size_t i = 0; i < found.runs.size(); ++i) {
+      found.runs[i] = {prefix.bounds[2 * i], prefix.bounds[2 * i + 1]};
+    }
+    found.khz = prefix.khz;
+    found.minute = prefix.minute;
+    f = StoreCommonRuns(rs, found);
+  }
+  prefix.stored = f == Flow::kNextLine;
+  return f;
 }
 
 }  // namespace
@@ -470,13 +515,16 @@ Flow readCommonFields(RunState& rs) {
 }
 
 Flow readCommonFields(RunState& rs, const LineMap& map) {
+  const bool stored = std::exchange(rs.lineprefix.stored, false);
   if (!rs.cabrecordcut) {
+    if (map.PrefixHit()) return ReadCommonFromPrefix(rs, stored);
     if (const std::optional<Flow> f = ReadCommonRuns(rs, map)) return *f;
   }
   return readCommonFieldsByStep(rs, map);
 }
 
 Flow readCommonFieldsByStep(RunState& rs, const LineMap& map) {
+  rs.lineprefix.stored = false;
   if (rs.cabrecordcut) {
     return reportFormatError(
         rs, "The following QSO: record is longer than %i characters.\n",

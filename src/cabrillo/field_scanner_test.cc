@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "test_util.h"
 
@@ -292,12 +293,16 @@ TEST(FieldScanner, ReadingFromRunsGivesWhatTheStepsGive) {
   using std::string_literals::operator""s;
   const std::string first = Line("14025", "CW", "2024-11-23", "1200");
   const std::string far(180, ' ');
-  struct Case {
-    std::string before;  // a line read first
-    std::string line;
-  };
+  // Lines read one after the other; the state is compared after each.
+  using Case = std::vector<std::string>;
   const Case cases[] = {
-      {"", first},
+      {first},
+      {first, first, first},
+      {first, Line("7025"), first},
+      {first, Line("14025", "CW", "2024-11-23", "1201"), first},
+      {first, Line("14025", "CW", "2024-11-23", "x"), first},
+      {first, "QSO: 14025 CW 2024-11-23 1200 K1ABCDEFGHIJKLMN\n", first},
+      {first, Line("14025", "CW", "2024-11-23", "1203"), first, first},
       {first, first},
       {first, Line("14025", "CW", "2024-11-23", "1201")},
       {first, Line("14025", "CW", "2024-11-23", "1159")},  // kept at 1200
@@ -341,27 +346,27 @@ TEST(FieldScanner, ReadingFromRunsGivesWhatTheStepsGive) {
       {first, "QSO: 14025 CW 2024-11-23 120" + std::string(36, ' ') +
                   "K1ABC\n"},  // the time ends where the word ends
       {first, "QSO: 14025 CW 2024-11-23 " + far + "1200 K1ABCDEFGHIJK\n"},
+      {first, "QSO: 14025 CW 2024-11-23 1200" + std::string(205, ' ') +
+                  "K1ABC\n"},  // the longest line whose runs are mapped
+      {first, "QSO: 14025 CW 2024-11-23 1200" + std::string(206, ' ') +
+                  "K1ABC\n"},  // one longer
       {first, "QSO: 14025 CW 2024-11-23 1200" + far + std::string(35, ' ') +
                   "K1ABCDEFG\n"},  // the call in the storage's last bytes
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.before + " then " + c.line);
+  for (const Case& lines : cases) {
     TestRun by_runs;
     TestRun by_step;
-    if (!c.before.empty()) {
-      testing::SetLine(*by_runs.rs, c.before);
-      static_cast<void>(readCommonFields(*by_runs.rs, LineMap(*by_runs.rs)));
-      testing::SetLine(*by_step.rs, c.before);
-      static_cast<void>(
-          readCommonFieldsByStep(*by_step.rs, LineMap(*by_step.rs)));
+    for (const std::string& line : lines) {
+      SCOPED_TRACE(line);
+      testing::SetLine(*by_runs.rs, line);
+      const Flow runs_flow =
+          readCommonFields(*by_runs.rs, LineMap(*by_runs.rs));
+      testing::SetLine(*by_step.rs, line);
+      const Flow step_flow =
+          readCommonFieldsByStep(*by_step.rs, LineMap(*by_step.rs));
+      EXPECT_EQ(CommonState(*by_step.rs, step_flow, by_step.console()),
+                CommonState(*by_runs.rs, runs_flow, by_runs.console()));
     }
-    testing::SetLine(*by_runs.rs, c.line);
-    const Flow runs_flow = readCommonFields(*by_runs.rs, LineMap(*by_runs.rs));
-    testing::SetLine(*by_step.rs, c.line);
-    const Flow step_flow =
-        readCommonFieldsByStep(*by_step.rs, LineMap(*by_step.rs));
-    EXPECT_EQ(CommonState(*by_step.rs, step_flow, by_step.console()),
-              CommonState(*by_runs.rs, runs_flow, by_runs.console()));
   }
 }
 

@@ -1,7 +1,9 @@
 #include "cabrillo/rst_exchange_layout.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -89,15 +91,56 @@ Flow ReadReceivedFields(RunState& rs, const LineMap& map,
   return Flow::kNextLine;
 }
 
+// The index of the sent call among the common fields.
+constexpr std::size_t kCallField = 4;
+
+// Keeps the line's first bytes up to the blank after the sent exchange as the
+// prefix, with the bounds of its common and sent fields, where all of them
+// were read from runs: a later line that begins with the same bytes has the
+// same fields.
+void KeepPrefix(RunState& rs, const LineMap& map, Run rst, Run exch) {
+  const CommonRuns& common = map.CommonRunsOfLine();
+  const int size = exch.end + 1;
+  if (!common.found || size > kLinePrefixCap) return;
+  LinePrefix& prefix = rs.lineprefix;
+  std::memcpy(prefix.bytes.data(), rs.cabrecord.c_str(),
+              static_cast<std::size_t>(size));
+  prefix.size = static_cast<std::uint8_t>(size);
+  for (std::size_t i = 0; i < common.runs.size(); ++i) {
+    prefix.bounds[2 * i] = static_cast<std::uint8_t>(common.runs[i].start);
+    prefix.bounds[2 * i + 1] = static_cast<std::uint8_t>(common.runs[i].end);
+  }
+  prefix.bounds[2 * kCallField + 2] = static_cast<std::uint8_t>(rst.start);
+  prefix.bounds[2 * kCallField + 3] = static_cast<std::uint8_t>(rst.end);
+  prefix.bounds[2 * kCallField + 4] = static_cast<std::uint8_t>(exch.start);
+  prefix.bounds[2 * kCallField + 5] = static_cast<std::uint8_t>(exch.end);
+  prefix.khz = common.khz;
+  prefix.minute = common.minute;
+  // The common fields were kept from this line's runs.
+  prefix.stored = true;
+}
+
 // The runs of the sent and received fields from the scan's column, a blank or
 // the line end after the sent call; false when the line has fewer.
 bool NextRstRuns(const RunState& rs, const LineMap& map, bool ry_fields,
                  std::array<Run, 5>& fields, Run& last) {
   const char at = charAtCol(rs);
   if (at != ' ' && !IsLineEnd(at)) return false;
-  RunCursor runs(map, rs.col);
+  const bool from_prefix = map.PrefixHit();
+  // A line that begins with the kept prefix has the prefix's sent fields,
+  // where the scan stands after the prefix's sent call.
+  const LinePrefix& prefix = rs.lineprefix;
+  if (from_prefix && rs.col != prefix.bounds[2 * kCallField + 1]) return false;
+  RunCursor runs(map, from_prefix ? map.PrefixEnd() : rs.col);
+  if (from_prefix) {
+    fields[0] = {prefix.bounds[2 * kCallField + 2],
+                 prefix.bounds[2 * kCallField + 3]};
+    fields[1] = {prefix.bounds[2 * kCallField + 4],
+                 prefix.bounds[2 * kCallField + 5]};
+  } else if (!runs.Next(fields[0]) || !runs.Next(fields[1])) {
+    return false;
+  }
   Run extra{};
-  if (!runs.Next(fields[0]) || !runs.Next(fields[1])) return false;
   if (ry_fields && !runs.Next(extra)) return false;
   if (!runs.Next(fields[2]) || !runs.Next(fields[3]) || !runs.Next(fields[4])) {
     return false;
@@ -132,6 +175,7 @@ std::optional<Flow> ReadRstRuns(RunState& rs, const LineMap& map,
   keepRun(rs, rs.rxexch, fields[4]);
   if (profile.pad_zone) PadZone(rs);
   rs.col = last.end;
+  if (!map.PrefixHit()) KeepPrefix(rs, map, fields[0], fields[1]);
   return Flow::kNextLine;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "country/country_file.h"
 #include "test_util.h"
@@ -114,70 +115,91 @@ TEST(RstExchangeLayout, ReadingFromRunsGivesWhatTheStepsGive) {
       "QSO: 14085 RY 2024-11-23 1200 K1ABC 599 05 MA DL1ABC 599 14 DX\n";
   struct Case {
     const char* contest;
-    std::string before;  // a line read first
-    std::string line;
+    std::vector<std::string> lines;  // read one after the other; the state
+                                     // is compared after each
   };
+  const std::string other = Qso("14025", "CW", "1200", "DL1ABD", "5");
   const Case cases[] = {
-      {"CQ-WW-CW", "", first},
-      {"CQ-WW-CW", first, first},
-      {"CQ-WW-CW", first, Qso("14025", "CW", "1200", "DL1ABD", "5")},
-      {"CQ-WW-CW", first, Qso("14025", "CW", "1200", "DL1ABD", "x")},
-      {"CQ-WW-CW", first, Qso("14025", "CW", "1200", "DL1ABD", "14", " X Y")},
-      {"CQ-WW-CW", first, Qso("14025", "CW", "1200", "DL1ABD", "123456")},
-      {"CQ-WW-CW", first, Qso("14025", "CW", "1200", "DL1ABD", "1234567")},
-      {"CQ-WW-CW", first, Qso("14025", "CW", "1200", "DL1ABCDEFGHI", "14")},
-      {"CQ-WW-CW", first, Qso("14025", "CW", "1200", "DL1ABCDEFGHIJ", "14")},
-      {"CQ-WW-CW", first,
-       "QSO: 14025 CW 2024-11-23 1200 K1ABC ENN 05 DL1ABC 599 14\n"},
-      {"CQ-WW-CW", first,
-       "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC ENN 14\n"},
-      {"CQ-WW-CW", first,
-       "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 \n"},
-      {"CQ-WW-CW", first,
-       "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC\n"},
-      {"CQ-WW-CW", first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05\n"},
-      {"CQ-WW-CW", first, "QSO: 14025 CW 2024-11-23 1200 K1ABC\n"},
-      {"CQ-WW-CW", first,
-       "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 14"},
-      {"CQ-WW-CW", first,
-       "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 1\r4\n"},
-      {"CQ-WW-CW", first,
-       "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC\t599 14\n"},
-      {"CQ-WW-CW", first,
-       "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05" + std::string(40, ' ') +
-           "DL1ABC 599 14\n"},  // the received fields past the first word
-      {"CQ-WW-CW", first,
-       "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05" + std::string(180, ' ') +
-           "DL1ABC 599 14\n"},  // and in the storage's last bytes
-      {"ARRL-160", first, Qso("1825", "CW", "1200", "W1AW", "5")},
-      {"CQ-WW-RTTY", "", ry},
-      {"CQ-WW-RTTY", ry, ry},
-      {"CQ-WW-RTTY", ry,
-       "QSO: 14085 RY 2024-11-23 1200 K1ABC 599 05 MA DL1ABC 599 14\n"},
-      {"CQ-WW-RTTY", ry,
-       "QSO: 14085 RY 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 14\n"},
-      {"CQ-WW-RTTY", ry,
-       "QSO: 14085 RY 2024-11-23 1200 K1ABC 599 05 MA DL1ABC 599 14 DX X\n"},
-      {"CQ-WW-RTTY", first, first},
-      {"CQ-WW-RTTY", ry, first},
-      {"CQ-WW-RTTY", first, ry},
+      {"CQ-WW-CW", {first}},
+      {"CQ-WW-CW", {first, first, first}},
+      {"CQ-WW-CW", {first, other, first, other}},
+      // Lines between that keep other common fields without a prefix of
+      // their own, read from runs or step by step.
+      {"CQ-WW-CW",
+       {first, "QSO:  7025 PH 2024-11-24 1300 K1ABD 599 05 DL1ABC\n", first}},
+      {"CQ-WW-CW",
+       {first, "QSO: 7025.5 PH 2024-11-24 1300 K1ABD 599 05 DL1ABC 599 14\n",
+        first}},
+      {"CQ-WW-CW",
+       {first, Qso("14025", "CW", "1201", "DL1ABD", "5"), first, first}},
+      {"CQ-WW-CW", {first, Qso("14025", "CW", "1200", "DL1ABD", "x")}},
+      {"CQ-WW-CW",
+       {first, Qso("14025", "CW", "1200", "DL1ABD", "14", " X Y"), first}},
+      {"CQ-WW-CW", {first, Qso("14025", "CW", "1200", "DL1ABD", "123456")}},
+      {"CQ-WW-CW", {first, Qso("14025", "CW", "1200", "DL1ABD", "1234567")}},
+      {"CQ-WW-CW", {first, Qso("14025", "CW", "1200", "DL1ABCDEFGHI", "14")}},
+      {"CQ-WW-CW", {first, Qso("14025", "CW", "1200", "DL1ABCDEFGHIJ", "14")}},
+      {"CQ-WW-CW",
+       {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC ENN 05 DL1ABC 599 14\n"}},
+      {"CQ-WW-CW",
+       {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC ENN 14\n",
+        first}},
+      {"CQ-WW-CW",
+       {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 \n"}},
+      {"CQ-WW-CW",
+       {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC\n", first}},
+      {"CQ-WW-CW", {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05\n"}},
+      {"CQ-WW-CW", {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC\n"}},
+      {"CQ-WW-CW",
+       {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 14"}},
+      {"CQ-WW-CW",
+       {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 1\r4\n"}},
+      {"CQ-WW-CW",
+       {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC\t599 14\n"}},
+      {"CQ-WW-CW",
+       {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05" +
+                   std::string(40, ' ') +
+                   "DL1ABC 599 14\n"}},  // the received fields past a word
+      {"CQ-WW-CW",
+       {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05" +
+                   std::string(190, ' ') +
+                   "DL1ABC 599 14\n"}},  // past the longest line of runs
+      {"CQ-WW-CW",
+       {first,
+        "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05" + std::string(170, ' ') +
+            "DL1ABC 599 14\n",
+        first}},  // within it
+      {"CQ-WW-CW",
+       {"QSO: 14025 CW 2024-11-23 1200 K1ABC 599 " + std::string(60, 'X') +
+            " DL1ABC 599 14\n",
+        "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 " + std::string(60, 'X') +
+            " DL1ABD 599 14\n"}},  // a prefix longer than is kept
+      {"ARRL-160", {first, Qso("1825", "CW", "1200", "W1AW", "5")}},
+      {"CQ-WW-RTTY", {ry, ry, ry}},
+      {"CQ-WW-RTTY",
+       {ry, "QSO: 14085 RY 2024-11-23 1200 K1ABC 599 05 MA DL1ABC 599 14\n"}},
+      {"CQ-WW-RTTY",
+       {ry, "QSO: 14085 RY 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 14\n", ry}},
+      {"CQ-WW-RTTY",
+       {ry,
+        "QSO: 14085 RY 2024-11-23 1200 K1ABC 599 05 MA DL1ABC 599 14 DX X\n"}},
+      {"CQ-WW-RTTY", {first, first, ry, first}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.contest) + " " + c.before + " then " + c.line);
+    SCOPED_TRACE(c.contest);
     TestRun by_runs;
     TestRun by_step;
     SetContest(*by_runs.rs, c.contest);
     SetContest(*by_step.rs, c.contest);
-    if (!c.before.empty()) {
-      static_cast<void>(ReadFields(by_runs, c.before, true));
-      static_cast<void>(ReadFields(by_step, c.before, false));
+    for (const std::string& line : c.lines) {
+      SCOPED_TRACE(line);
+      const Flow runs_flow = ReadFields(by_runs, line, true);
+      const Flow step_flow = ReadFields(by_step, line, false);
+      EXPECT_EQ(ReadState(*by_step.rs, step_flow,
+                          by_step.console() + "|" + by_step.report()),
+                ReadState(*by_runs.rs, runs_flow,
+                          by_runs.console() + "|" + by_runs.report()));
     }
-    const Flow runs_flow = ReadFields(by_runs, c.line, true);
-    const Flow step_flow = ReadFields(by_step, c.line, false);
-    EXPECT_EQ(ReadState(*by_step.rs, step_flow,
-                        by_step.console() + "|" + by_step.report()),
-              ReadState(*by_runs.rs, runs_flow,
-                        by_runs.console() + "|" + by_runs.report()));
   }
 }
 
