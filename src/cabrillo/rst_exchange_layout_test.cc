@@ -126,9 +126,13 @@ TEST(RstExchangeLayout, ReadingFromRunsGivesWhatTheStepsGive) {
       // Lines between that keep other common fields without a prefix of
       // their own, read from runs or step by step.
       {"CQ-WW-CW",
-       {first, "QSO:  7025 PH 2024-11-24 1300 K1ABD 599 05 DL1ABC\n", first}},
+       {first, "QSO:  7025 PH 2024-11-24 1300 K1ABD 579 07 DL1ABC\n", first}},
       {"CQ-WW-CW",
-       {first, "QSO: 7025.5 PH 2024-11-24 1300 K1ABD 599 05 DL1ABC 599 14\n",
+       {first, "QSO: 7025.5 PH 2024-11-24 1300 K1ABD 579 07 DL1ABC 599 14\n",
+        first}},
+      {"CQ-WW-CW",
+       {first,
+        "QSO: 0000007025 PH 2024-11-24 1300 K1ABD 579 07 DL1ABC 599 14\n",
         first}},
       {"CQ-WW-CW",
        {first, Qso("14025", "CW", "1201", "DL1ABD", "5"), first, first}},
