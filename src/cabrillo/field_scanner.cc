@@ -167,6 +167,23 @@ Flow ApplyTimeOrder(RunState& rs, std::uint32_t minute) {
   return Flow::kNextLine;
 }
 
+// Whether the line differs from the prefix's bytes only in the frequency's
+// digits, as many as the prefix's: the runs are then the prefix's, and so are
+// all fields but the frequency.
+bool OtherFrequencyOnly(const char* text, const LinePrefix& prefix) {
+  const std::size_t start = prefix.bounds[0];
+  const std::size_t end = prefix.bounds[1];
+  if (std::memcmp(text, prefix.bytes.data(), start) != 0 ||
+      std::memcmp(text + end, prefix.bytes.data() + end, prefix.size - end) !=
+          0) {
+    return false;
+  }
+  for (std::size_t col = start; col < end; ++col) {
+    if (!IsDigit(text[col])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\0'; }
@@ -180,10 +197,13 @@ LineMap::LineMap(const RunState& rs) : text_(LineText(rs)) {
   // The prefix holds no line end, so the line's text and terminator reach at
   // least to its size, within the line's storage.
   static_assert(kLinePrefixCap <= kLineStorage);
-  if (prefix.size != 0 &&
-      std::memcmp(text_, prefix.bytes.data(), prefix.size) == 0) {
-    prefix_end_ = prefix.size - 1;
-    mapped_from_ = prefix_end_ / 16 * 16;
+  if (prefix.size != 0) {
+    const bool same = std::memcmp(text_, prefix.bytes.data(), prefix.size) == 0;
+    new_frequency_ = !same && OtherFrequencyOnly(text_, prefix);
+    if (same || new_frequency_) {
+      prefix_end_ = prefix.size - 1;
+      mapped_from_ = prefix_end_ / 16 * 16;
+    }
   }
   MapFrom(mapped_from_);
   MapRuns(PrefixHit() ? prefix_end_ + 1 : static_cast<int>(cabqso.size()));
@@ -485,11 +505,25 @@ std::optional<Flow> ReadCommonRuns(RunState& rs, const LineMap& map) {
 }
 
 // The common fields of a line that begins with the kept prefix: its runs and
-// values are the prefix's. Where the fields hold them already (`stored`),
-// only the time-order rule and the scan's column remain.
-Flow ReadCommonFromPrefix(RunState& rs, bool stored) {
+// values are the prefix's, or all but the frequency's. Where the fields hold
+// them already (`stored`), only the frequency where it is another, the
+// time-order rule and the scan's column remain.
+Flow ReadCommonFromPrefix(RunState& rs, const LineMap& map, bool stored) {
   LinePrefix& prefix = rs.lineprefix;
   Flow f = Flow::kNextLine;
+  const Run freq = {prefix.bounds[0], prefix.bounds[1]};
+  if (map.NewFrequency()) {
+    // The prefix takes the line's frequency, whose digits are as many.
+    std::memcpy(prefix.bytes.data() + freq.start,
+                rs.cabrecord.c_str() + freq.start,
+                static_cast<std::size_t>(freq.end - freq.start));
+    prefix.khz = DigitsValue(RunText(rs, freq));
+    if (stored) {
+      keepRun(rs, rs.txfreq, freq);
+      rs.nfreq = prefix.khz;
+      SetBand(rs);
+    }
+  }
   if (stored) {
     rs.col = prefix.bounds[7];  // after the time
     f = ApplyTimeOrder(rs, prefix.minute);
@@ -517,7 +551,7 @@ Flow readCommonFields(RunState& rs) {
 Flow readCommonFields(RunState& rs, const LineMap& map) {
   const bool stored = std::exchange(rs.lineprefix.stored, false);
   if (!rs.cabrecordcut) {
-    if (map.PrefixHit()) return ReadCommonFromPrefix(rs, stored);
+    if (map.PrefixHit()) return ReadCommonFromPrefix(rs, map, stored);
     if (const std::optional<Flow> f = ReadCommonRuns(rs, map)) return *f;
   }
   return readCommonFieldsByStep(rs, map);

@@ -147,8 +147,9 @@ struct CommonRuns {
 // Only a line of at most kRunLineCap bytes has its runs mapped. One that
 // begins with the kept prefix (the run state's lineprefix) is
 // mapped from the prefix's last chunk of 16 columns on: its fields up to the
-// sent exchange are the prefix's, and a search before the mapped columns
-// looks at the bytes.
+// sent exchange are the prefix's (or all but the frequency, where only the
+// frequency's digits differ), and a search before the mapped columns looks at
+// the bytes.
 class LineMap {
  public:
   explicit LineMap(const RunState& rs);
@@ -157,6 +158,8 @@ class LineMap {
   bool PrefixHit() const { return prefix_end_ >= 0; }
   // The prefix's last column, the blank after the sent exchange.
   int PrefixEnd() const { return prefix_end_; }
+  // Whether the line differs from the prefix only in the frequency's digits.
+  bool NewFrequency() const { return new_frequency_; }
 
   // The first column from `col` that is not a space (at the latest the
   // terminator's).
@@ -216,6 +219,7 @@ class LineMap {
 
   const char* text_;                            // the line's text
   int prefix_end_ = -1;                         // -1: no prefix hit
+  bool new_frequency_ = false;                  // the hit has another one
   int mapped_from_ = 0;                         // the first column mapped
   std::array<std::uint64_t, kWords> blanks_{};  // ' '
   std::array<std::uint64_t, kWords> ends_{};    // LF and the zero byte
