@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -83,22 +84,23 @@ int TokenEnd(const char* text, int col) {
       [](char c) { return c == ' ' || IsLineEnd(c) || (kAtCr && c == '\r'); });
 }
 
-#if defined(__SSE2__)
-// Bit i of the result is set when byte i of the 16 at `p` equals `c`.
-std::uint64_t Matches(__m128i bytes, char c) {
-  return static_cast<std::uint16_t>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
-}
-#endif
-
 Token TokenFrom(const RunState& rs, int start) {
   return {std::string_view(LineText(rs) + start,
                            static_cast<std::size_t>(rs.col - start)),
           start};
 }
 
-// Mode indexes 1 to 3 by the mode field's text.
-constexpr std::array<std::string_view, 4> kModeNames = {"", "CW", "PH", "RY"};
+// Mode indexes 1 to 3 by the mode field's two bytes, CW, PH and RY; 0 for
+// any other text.
+std::int32_t ModeIndex(const FixedText<2>& mode) {
+  if (mode.size() != 2) return 0;
+  const char a = mode[0];
+  const char b = mode[1];
+  if (a == 'C' && b == 'W') return 1;
+  if (a == 'P' && b == 'H') return 2;
+  if (a == 'R' && b == 'Y') return 3;
+  return 0;
+}
 
 // clang-format off
 struct BandEdge { std::int32_t above; std::int32_t upto; std::int32_t band; };
@@ -165,34 +167,113 @@ Flow ApplyTimeOrder(RunState& rs, std::uint32_t minute) {
   return Flow::kNextLine;
 }
 
+// Whether the line differs from the prefix's bytes only in the frequency's
+// digits, as many as the prefix's: the runs are then the prefix's, and so are
+// all fields but the frequency.
+bool OtherFrequencyOnly(const char* text, const LinePrefix& prefix) {
+  const std::size_t start = prefix.bounds[0];
+  const std::size_t end = prefix.bounds[1];
+  if (std::memcmp(text, prefix.bytes.data(), start) != 0 ||
+      std::memcmp(text + end, prefix.bytes.data() + end, prefix.size - end) !=
+          0) {
+    return false;
+  }
+  for (std::size_t col = start; col < end; ++col) {
+    if (!IsDigit(text[col])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\0'; }
 
-LineMap::LineMap(const RunState& rs) {
-  // Every column up to the terminator's is mapped; the columns past it are
-  // never searched, since each search stops at the terminator.
-  const char* const text = LineText(rs);
-  const int last = static_cast<int>(rs.cabrecord.size());
-  int col = 0;
+LineMap::LineMap(const RunState& rs) : text_(LineText(rs)) {
+  if (rs.cabrecord.size() > kRunLineCap) {
+    MapFrom(0);
+    return;
+  }
+  const LinePrefix& prefix = rs.lineprefix;
+  // The prefix holds no line end, so the line's text and terminator reach at
+  // least to its size, within the line's storage.
+  static_assert(kLinePrefixCap <= kLineStorage);
+  if (prefix.size != 0) {
+    const bool same = std::memcmp(text_, prefix.bytes.data(), prefix.size) == 0;
+    new_frequency_ = !same && OtherFrequencyOnly(text_, prefix);
+    if (same || new_frequency_) {
+      prefix_end_ = prefix.size - 1;
+      mapped_from_ = prefix_end_ / 16 * 16;
+    }
+  }
+  MapFrom(mapped_from_);
+  MapRuns(PrefixHit() ? prefix_end_ + 1 : static_cast<int>(cabqso.size()));
+}
+
+void LineMap::MapFrom(int from) {
+  // Every column up to the line end, the first LF or zero byte, is mapped: no
+  // search passes it, since it stops every search. The terminator's zero at
+  // the latest ends the line.
+  const char* const text = text_;
+  int col = from;
 #if defined(__SSE2__)
-  for (; col <= last && col + 16 <= kLineStorage; col += 16) {
+  const __m128i spaces = _mm_set1_epi8(' ');
+  const __m128i line_feeds = _mm_set1_epi8('\n');
+  const __m128i zeros = _mm_setzero_si128();
+  std::uint64_t blanks = 0;
+  std::uint64_t ends = 0;
+  for (; col + 16 <= kLineStorage; col += 16) {
     const __m128i bytes =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + col));
-    const auto w = static_cast<std::size_t>(col) / 64;
+    // A byte is LF or zero where the smaller of it and it XOR LF is zero.
+    const __m128i end_bytes = _mm_cmpeq_epi8(
+        _mm_min_epu8(bytes, _mm_xor_si128(bytes, line_feeds)), zeros);
+    const auto chunk_ends =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(end_bytes));
     const int shift = col % 64;
-    blanks_[w] |= Matches(bytes, ' ') << shift;
-    ends_[w] |= (Matches(bytes, '\n') | Matches(bytes, '\0')) << shift;
-    crs_[w] |= Matches(bytes, '\r') << shift;
+    blanks |= std::uint64_t{static_cast<std::uint32_t>(
+                  _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, spaces)))}
+              << shift;
+    ends |= std::uint64_t{chunk_ends} << shift;
+    if (chunk_ends != 0 || shift == 48) {
+      const auto w = static_cast<std::size_t>(col) / 64;
+      blanks_[w] = blanks;
+      ends_[w] = ends;
+      if (chunk_ends != 0) return;
+      blanks = 0;
+      ends = 0;
+    }
   }
+  blanks_[static_cast<std::size_t>(col) / 64] = blanks;
+  ends_[static_cast<std::size_t>(col) / 64] = ends;
 #endif
-  for (; col <= last; ++col) {
+  for (;; ++col) {
     const auto w = static_cast<std::size_t>(col) / 64;
     const std::uint64_t bit = std::uint64_t{1} << (col % 64);
     const char c = text[col];
     if (c == ' ') blanks_[w] |= bit;
-    if (IsLineEnd(c)) ends_[w] |= bit;
-    if (c == '\r') crs_[w] |= bit;
+    if (IsLineEnd(c)) {
+      ends_[w] |= bit;
+      return;
+    }
+  }
+}
+
+void LineMap::MapRuns(int first) {
+  // The runs lie between `first` and the line end, the first end bit (the
+  // terminator's at the latest); the column before `first` is in none.
+  std::size_t end_word = 0;
+  while (ends_[end_word] == 0)
+    ++end_word;
+  const int line_end =
+      static_cast<int>(end_word * 64) + std::countr_zero(ends_[end_word]);
+  std::uint64_t carry = 0;  // whether the column before the word is in a run
+  for (auto w = static_cast<std::size_t>(first) / 64; w <= end_word; ++w) {
+    const int base = static_cast<int>(w * 64);
+    std::uint64_t in_run = ~blanks_[w];
+    if (w == end_word) in_run &= ~(~std::uint64_t{0} << (line_end - base));
+    if (first > base) in_run &= ~std::uint64_t{0} << (first - base);
+    edges_[w] = in_run ^ ((in_run << 1) | carry);
+    carry = in_run >> 63;
   }
 }
 
@@ -277,6 +358,21 @@ Flow reportFieldStart(RunState& rs, FirstPiece piece, const char* format) {
 
 namespace {
 
+// The band nfreq lies in; a frequency outside every band leaves the band.
+void SetBand(RunState& rs) {
+  for (const BandEdge& e : kBandEdges) {
+    if (rs.nfreq > e.above && rs.nfreq <= e.upto) {
+      rs.band = e.band;
+      return;
+    }
+  }
+}
+
+// HHMM's value as minutes of the day, hours times 60 plus minutes.
+std::uint32_t MinuteOf(std::int32_t hhmm) {
+  return static_cast<std::uint32_t>((hhmm / 100) * 60 + hhmm % 100);
+}
+
 // Frequency in kHz, and the band it lies in. All its digits count, so that a
 // longer number is not read as a shorter one in another band. A frequency
 // outside every band leaves the band of the previous contact.
@@ -287,22 +383,19 @@ Flow ReadFrequency(RunState& rs, const LineMap& map) {
   if (!freq) return Flow::kStopRun;
   keepCut(rs.txfreq, *freq);
   rs.nfreq = LeadingValue(freq->text);
-  for (const BandEdge& e : kBandEdges) {
-    if (rs.nfreq > e.above && rs.nfreq <= e.upto) {
-      rs.band = e.band;
-      break;
-    }
-  }
+  SetBand(rs);
   return Flow::kNextLine;
 }
 
 // An unknown mode leaves the mode of the previous contact.
+void SetMode(RunState& rs) {
+  if (const std::int32_t m = ModeIndex(rs.txmode); m != 0) rs.mode = m;
+}
+
 void ReadMode(RunState& rs, const LineMap& map) {
   skipSpaces(rs, map);
   keepCut(rs.txmode, takeToken(rs, map, StopAt::kSpace));
-  for (std::size_t m = 1; m < kModeNames.size(); ++m) {
-    if (rs.txmode == kModeNames[m]) rs.mode = static_cast<std::int32_t>(m);
-  }
+  SetMode(rs);
 }
 
 // The first contact's date is the reference of the time-order rule.
@@ -328,9 +421,7 @@ Flow ReadTime(RunState& rs, const LineMap& map) {
       f != Flow::kNextLine) {
     return f;
   }
-  const std::int32_t v = LeadingValue(rs.txtime.view());
-  const std::uint32_t minute =
-      static_cast<std::uint32_t>((v / 100) * 60 + v % 100);
+  const std::uint32_t minute = MinuteOf(LeadingValue(rs.txtime.view()));
   if (minute >= kMinutesPerDay) {
     // The hour tables have no place for an hour of 24 or more.
     return reportFormatError(
@@ -342,6 +433,115 @@ Flow ReadTime(RunState& rs, const LineMap& map) {
   return ApplyTimeOrder(rs, minute);
 }
 
+// The value of a run of at most nine digits, or -1 when it holds another
+// character or is longer.
+std::int32_t DigitsValue(std::string_view text) {
+  if (text.size() > 9) return -1;
+  std::int32_t v = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) return -1;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+// The value of the leading digits of a run of at most four characters.
+std::int32_t TimeValue(std::string_view text) {
+  std::int32_t v = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) break;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+// Stores the common fields from their runs and values, as the steps one by
+// one would store them.
+Flow StoreCommonRuns(RunState& rs, const CommonRuns& found) {
+  const auto& [freq, mode, date, time, call] = found.runs;
+  keepRun(rs, rs.txfreq, freq);
+  rs.nfreq = found.khz;
+  SetBand(rs);
+  keepRun(rs, rs.txmode, mode);
+  SetMode(rs);
+  keepRun(rs, rs.txdate, date);
+  if (rs.timecompareswitch == 0) keepRun(rs, rs.lasttxdate, date);
+  keepRun(rs, rs.txtime, time);
+  rs.col = time.end;
+  if (Flow f = ApplyTimeOrder(rs, found.minute); f != Flow::kNextLine) {
+    return f;
+  }
+  keepRun(rs, rs.txcall, call);
+  rs.col = call.end;
+  return Flow::kNextLine;
+}
+
+// The common fields of a line where each is a whole run and no field's rule
+// refuses it, which is nearly every line: the same stores as the steps one by
+// one, from the runs' bounds, kept with the map. Empty, with nothing changed,
+// for any other line: the steps then read it and give its message.
+std::optional<Flow> ReadCommonRuns(RunState& rs, const LineMap& map) {
+  RunCursor runs(map, static_cast<int>(cabqso.size()) - 1);
+  CommonRuns& found = map.CommonRunsOfLine();
+  auto& [freq, mode, date, time, call] = found.runs;
+  if (!runs.Next(freq) || !runs.Next(mode) || !runs.Next(date) ||
+      !runs.Next(time) || !runs.Next(call)) {
+    return std::nullopt;
+  }
+  // Only digits make the frequency a whole run, and a shorter number than
+  // ten digits is its own value.
+  found.khz = DigitsValue(RunText(rs, freq));
+  const std::string_view time_text = RunText(rs, time);
+  if (found.khz < 0 ||
+      date.end - date.start >
+          static_cast<int>(decltype(rs.txdate)::kCapacity) ||
+      time_text.size() > decltype(rs.txtime)::kCapacity) {
+    return std::nullopt;
+  }
+  found.minute = MinuteOf(TimeValue(time_text));
+  if (found.minute >= kMinutesPerDay) return std::nullopt;
+  found.found = true;
+  return StoreCommonRuns(rs, found);
+}
+
+// The common fields of a line that begins with the kept prefix: its runs and
+// values are the prefix's, or all but the frequency's. Where the fields hold
+// them already (`stored`), only the frequency where it is another, the
+// time-order rule and the scan's column remain.
+Flow ReadCommonFromPrefix(RunState& rs, const LineMap& map, bool stored) {
+  LinePrefix& prefix = rs.lineprefix;
+  Flow f = Flow::kNextLine;
+  const Run freq = {prefix.bounds[0], prefix.bounds[1]};
+  if (map.NewFrequency()) {
+    // The prefix takes the line's frequency, whose digits are as many.
+    std::memcpy(prefix.bytes.data() + freq.start,
+                rs.cabrecord.c_str() + freq.start,
+                static_cast<std::size_t>(freq.end - freq.start));
+    prefix.khz = DigitsValue(RunText(rs, freq));
+    if (stored) {
+      keepRun(rs, rs.txfreq, freq);
+      rs.nfreq = prefix.khz;
+      SetBand(rs);
+    }
+  }
+  if (stored) {
+    rs.col = prefix.bounds[7];  // after the time
+    f = ApplyTimeOrder(rs, prefix.minute);
+    rs.col =
+        f == Flow::kNextLine ? prefix.bounds[9] : rs.col;  // after the call
+  } else {
+    CommonRuns found;
+    for (std::size_t i = 0; i < found.runs.size(); ++i) {
+      found.runs[i] = {prefix.bounds[2 * i], prefix.bounds[2 * i + 1]};
+    }
+    found.khz = prefix.khz;
+    found.minute = prefix.minute;
+    f = StoreCommonRuns(rs, found);
+  }
+  prefix.stored = f == Flow::kNextLine;
+  return f;
+}
+
 }  // namespace
 
 Flow readCommonFields(RunState& rs) {
@@ -349,6 +549,16 @@ Flow readCommonFields(RunState& rs) {
 }
 
 Flow readCommonFields(RunState& rs, const LineMap& map) {
+  const bool stored = std::exchange(rs.lineprefix.stored, false);
+  if (!rs.cabrecordcut) {
+    if (map.PrefixHit()) return ReadCommonFromPrefix(rs, map, stored);
+    if (const std::optional<Flow> f = ReadCommonRuns(rs, map)) return *f;
+  }
+  return readCommonFieldsByStep(rs, map);
+}
+
+Flow readCommonFieldsByStep(RunState& rs, const LineMap& map) {
+  rs.lineprefix.stored = false;
   if (rs.cabrecordcut) {
     return reportFormatError(
         rs, "The following QSO: record is longer than %i characters.\n",

@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -119,34 +120,84 @@ Flow keepWhole(RunState& rs, FixedText<N>& field, Token t, const char* what) {
   return Flow::kNextLine;
 }
 
+// The longest line whose runs are mapped; a longer one is read step by step.
+inline constexpr std::size_t kRunLineCap = 240;
+
+// A run of non-blank characters: its first column and the column after it.
+struct Run {
+  int start;
+  int end;
+};
+
+// What reading the common fields from a line's runs found: the five fields'
+// runs and the frequency's and the time's values.
+struct CommonRuns {
+  std::array<Run, 5> runs{};
+  std::int32_t khz{};
+  std::uint32_t minute{};
+  bool found{};  // false: the line was not read so
+};
+
 // Where the blanks and stops of the current line lie, found in one pass over
-// its text and terminating zero: a bit per column. The steps that take it
+// its text up to the line end: a bit per column. The steps that take it
 // find the end of a run of blanks or of a token with a bit search instead of
 // looking at the bytes again. It describes the line as it was when made; the
 // line must not change while it is used.
+//
+// Only a line of at most kRunLineCap bytes has its runs mapped. One that
+// begins with the kept prefix (the run state's lineprefix) is
+// mapped from the prefix's last chunk of 16 columns on: its fields up to the
+// sent exchange are the prefix's (or all but the frequency, where only the
+// frequency's digits differ), and a search before the mapped columns looks at
+// the bytes.
 class LineMap {
  public:
   explicit LineMap(const RunState& rs);
 
+  // Whether the line begins with the kept prefix's bytes.
+  bool PrefixHit() const { return prefix_end_ >= 0; }
+  // The prefix's last column, the blank after the sent exchange.
+  int PrefixEnd() const { return prefix_end_; }
+  // Whether the line differs from the prefix only in the frequency's digits.
+  bool NewFrequency() const { return new_frequency_; }
+
   // The first column from `col` that is not a space (at the latest the
   // terminator's).
   int SkipBlanks(int col) const {
+    while (col < mapped_from_) {
+      if (text_[col] != ' ') return col;
+      ++col;
+    }
     return Next(col, [this](std::size_t w) { return ~blanks_[w]; });
   }
 
   // The first column from `col` that ends a token: a space or the line end
   // (LF or the terminating zero), and a CR where `stop` says so.
   int TokenEnd(int col, StopAt stop) const {
-    const std::uint64_t cr_mask =
-        stop == StopAt::kSpaceOrCr ? ~std::uint64_t{0} : 0;
-    return Next(col, [this, cr_mask](std::size_t w) {
-      return blanks_[w] | ends_[w] | (crs_[w] & cr_mask);
-    });
+    int end = col;
+    while (end < mapped_from_ && !IsTokenEnd(text_[end]))
+      ++end;
+    if (end >= mapped_from_) {
+      end = Next(end, [this](std::size_t w) { return blanks_[w] | ends_[w]; });
+    }
+    if (stop == StopAt::kSpace) return end;
+    // A CR inside a token is rare: its bytes are looked at only here.
+    const void* cr =
+        std::memchr(text_ + col, '\r', static_cast<std::size_t>(end - col));
+    return cr == nullptr
+               ? end
+               : static_cast<int>(static_cast<const char*>(cr) - text_);
   }
+
+  // The common fields' runs, filled in by their reading for the line's prefix
+  // to be kept once the sent fields are read from runs too.
+  CommonRuns& CommonRunsOfLine() const { return common_; }
 
  private:
   static constexpr std::size_t kWords = 4;  // 256 columns, the line's storage
   static_assert(decltype(RunState::cabrecord)::kCapacity + 1 <= 64 * kWords);
+
+  static bool IsTokenEnd(char c) { return c == ' ' || c == '\n' || c == '\0'; }
 
   // The first column from `col` whose bit `bits(word)` sets; the terminator's
   // column is set in every search, so the search ends within the line.
@@ -159,9 +210,81 @@ class LineMap {
     return static_cast<int>(w * 64) + std::countr_zero(m);
   }
 
+  friend class RunCursor;
+
+  // Sets blanks_ and ends_ from column `from`, the first of a chunk of 16.
+  void MapFrom(int from);
+  // Sets edges_ for the runs from column `first` on.
+  void MapRuns(int first);
+
+  const char* text_;                            // the line's text
+  int prefix_end_ = -1;                         // -1: no prefix hit
+  bool new_frequency_ = false;                  // the hit has another one
+  int mapped_from_ = 0;                         // the first column mapped
   std::array<std::uint64_t, kWords> blanks_{};  // ' '
   std::array<std::uint64_t, kWords> ends_{};    // LF and the zero byte
-  std::array<std::uint64_t, kWords> crs_{};     // CR
+  // The first and the last column of every run of non-blank characters past
+  // the tag (or the prefix) and before the line end: a run's first column and
+  // the column after its last one (a space or the line end) are set.
+  std::array<std::uint64_t, kWords> edges_{};
+  // Found about the same line by the common fields' reading: kept with the
+  // map, which lives as long as the line is read, so that it never outlives
+  // its line.
+  mutable CommonRuns common_{};
+};
+
+// The text of a run of the current line.
+inline std::string_view RunText(const RunState& rs, Run run) {
+  return {rs.cabrecord.c_str() + run.start,
+          static_cast<std::size_t>(run.end - run.start)};
+}
+
+// Stores a run into a field, as keepCut would store the token. Runs are
+// mapped only in lines of at most kRunLineCap bytes, so the line's storage
+// past a run's first column holds more bytes than any field keeps, and the
+// field is copied at its fixed length.
+template <std::size_t N>
+void keepRun(RunState& rs, FixedText<N>& field, Run run) {
+  constexpr std::size_t kReadable =
+      decltype(RunState::cabrecord)::kCapacity + 1 - kRunLineCap;
+  static_assert(N <= kReadable);
+  static_cast<void>(field.assignWithin(RunText(rs, run), kReadable));
+}
+
+// The runs of the line's map one after the other, those that begin after
+// column `after`, a column that no run holds: a space, the line end, or one
+// before the tag's end. Where each field is a whole run, as in nearly every
+// line, the fields' bounds are the runs' and need no search of their own.
+class RunCursor {
+ public:
+  RunCursor(const LineMap& map, int after)
+      : edges_(map.edges_.data()),
+        word_(static_cast<std::size_t>(after + 1) / 64),
+        bits_(edges_[word_] & (~std::uint64_t{0} << ((after + 1) % 64))) {}
+
+  // The next run; false when none is left before the line end.
+  bool Next(Run& run) {
+    const int start = Pop();
+    if (start < 0) return false;
+    run = {start, Pop()};
+    return true;
+  }
+
+ private:
+  // The next set edge; -1 past the last.
+  int Pop() {
+    while (bits_ == 0) {
+      if (++word_ == LineMap::kWords) return -1;
+      bits_ = edges_[word_];
+    }
+    const int col = static_cast<int>(word_ * 64) + std::countr_zero(bits_);
+    bits_ &= bits_ - 1;
+    return col;
+  }
+
+  const std::uint64_t* edges_;
+  std::size_t word_;
+  std::uint64_t bits_;
 };
 
 // skipSpaces and takeToken over the map of the current line.
@@ -218,8 +341,13 @@ template <std::size_t N>
 // rule.
 Flow readCommonFields(RunState& rs);
 
-// The same over the map of the current line.
+// The same over the map of the current line. A line whose fields are whole
+// runs of the map is read from the runs' bounds; any other line step by step.
 Flow readCommonFields(RunState& rs, const LineMap& map);
+
+// The same, always step by step: the plain way that reading from the runs
+// must agree with, byte for byte.
+Flow readCommonFieldsByStep(RunState& rs, const LineMap& map);
 
 }  // namespace quorvel
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "test_util.h"
 
@@ -264,6 +265,108 @@ TEST(FieldScanner, TokensAndBlanksEndAtTheirBytesWhereverTheyLie) {
     skipSpaces(*t.rs, map);
     EXPECT_EQ(c.token, takeToken(*t.rs, map, c.stop).text);
     EXPECT_EQ(c.end, t.rs->col);
+  }
+}
+
+// Everything the common fields' reading leaves behind, for comparing two ways
+// of reading the same lines.
+std::string CommonState(const RunState& rs, Flow flow,
+                        const std::string& console) {
+  return std::to_string(static_cast<int>(flow)) + "|" + std::to_string(rs.col) +
+         "|" + std::string(rs.txfreq.view()) + "|" + std::to_string(rs.nfreq) +
+         "|" + std::to_string(rs.band) + "|" + std::string(rs.txmode.view()) +
+         "|" + std::to_string(rs.mode) + "|" + std::string(rs.txdate.view()) +
+         "|" + std::string(rs.lasttxdate.view()) + "|" +
+         std::string(rs.txtime.view()) + "|" +
+         std::to_string(rs.lasttxtimeint) + "|" +
+         std::to_string(rs.thistxtimeint) + "|" +
+         std::to_string(rs.timecompareswitch) + "|" +
+         std::string(rs.txcall.view()) + "|" + console;
+}
+
+// A line whose fields are whole runs is read from the runs' bounds, any other
+// step by step; the two must agree on every line, whatever came before it.
+// The cases sit on each side of every condition that sends a line one way or
+// the other, and where the runs lie against the map's words and the line's
+// storage.
+TEST(FieldScanner, ReadingFromRunsGivesWhatTheStepsGive) {
+  using std::string_literals::operator""s;
+  const std::string first = Line("14025", "CW", "2024-11-23", "1200");
+  const std::string far(180, ' ');
+  // Lines read one after the other; the state is compared after each.
+  using Case = std::vector<std::string>;
+  const Case cases[] = {
+      {first},
+      {first, first, first},
+      {first, Line("7025"), first},
+      {first, Line("14025", "CW", "2024-11-23", "1201"), first},
+      {first, Line("14025", "CW", "2024-11-23", "x"), first},
+      {first, "QSO: 14025 CW 2024-11-23 1200 K1ABCDEFGHIJKLMN\n", first},
+      {first, Line("14025", "CW", "2024-11-23", "1203"), first, first},
+      {first, first},
+      {first, Line("14025", "CW", "2024-11-23", "1201")},
+      {first, Line("14025", "CW", "2024-11-23", "1159")},  // kept at 1200
+      {first, Line("14025", "CW", "2024-11-23", "1157")},  // out of sequence
+      {first, Line("14025", "CW", "2024-11-22", "0000")},  // a new date
+      {first, Line("7025")},
+      {first, Line("123456789")},
+      {first, Line("1234567890")},
+      {first, Line("99999999999999")},
+      {first, Line("7037.5")},
+      {first, Line("7037x")},
+      {first, Line("x7037")},
+      {first, Line("14025", "CWX")},
+      {first, Line("14025", "C")},
+      {first, Line("14025", "RY")},
+      {first, Line("14025", "PH")},
+      {first, Line("14025", "cw")},
+      {first, Line("14025", "CW", "2024-11-233")},
+      {first, Line("14025", "CW", "24-11-23")},
+      {first, Line("14025", "CW", "2024-11-23", "2359")},
+      {first, Line("14025", "CW", "2024-11-23", "2400")},
+      {first, Line("14025", "CW", "2024-11-23", "1260")},
+      {first, Line("14025", "CW", "2024-11-23", "12a4")},
+      {first, Line("14025", "CW", "2024-11-23", "1")},
+      {first, Line("14025", "CW", "2024-11-23", "12345")},
+      {first, Line("14025", "CW", "2024-11-23", "00001")},
+      {first, Line("14025", "CW", "2024-11-23", "x")},
+      {first, "QSO:14025 CW 2024-11-23 1200 K1ABC\n"},
+      {first, "QSO:  14025\tCW 2024-11-23 1200 K1ABC\n"},
+      {first, "QSO: 14025 CW\r 2024-11-23 1200 K1ABC\n"},
+      {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC"},
+      {first, "QSO: 14025 CW 2024-11-23 1200\n"},
+      {first, "QSO: 14025 CW 2024-11-23 1200 \n"},
+      {first, "QSO: 14025 CW\n"},
+      {first, "QSO:\n"},
+      {first, "QSO: 14025 CW 2024-11-23 1200 K1\0BC\n"s},
+      {first, "QSO: 14025 CW 2024-\0-23 1200 K1ABC\n"s},
+      {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC/VP2EABCDEF 599\n"},
+      {first, "QSO: 14025 CW 2024-11-23 1200" + std::string(30, ' ') +
+                  "K1ABC\n"},  // the call across the first word's end
+      {first, "QSO: 14025 CW 2024-11-23 120" + std::string(36, ' ') +
+                  "K1ABC\n"},  // the time ends where the word ends
+      {first, "QSO: 14025 CW 2024-11-23 " + far + "1200 K1ABCDEFGHIJK\n"},
+      {first, "QSO: 14025 CW 2024-11-23 1200" + std::string(205, ' ') +
+                  "K1ABC\n"},  // the longest line whose runs are mapped
+      {first, "QSO: 14025 CW 2024-11-23 1200" + std::string(206, ' ') +
+                  "K1ABC\n"},  // one longer
+      {first, "QSO: 14025 CW 2024-11-23 1200" + far + std::string(35, ' ') +
+                  "K1ABCDEFG\n"},  // the call in the storage's last bytes
+  };
+  for (const Case& lines : cases) {
+    TestRun by_runs;
+    TestRun by_step;
+    for (const std::string& line : lines) {
+      SCOPED_TRACE(line);
+      testing::SetLine(*by_runs.rs, line);
+      const Flow runs_flow =
+          readCommonFields(*by_runs.rs, LineMap(*by_runs.rs));
+      testing::SetLine(*by_step.rs, line);
+      const Flow step_flow =
+          readCommonFieldsByStep(*by_step.rs, LineMap(*by_step.rs));
+      EXPECT_EQ(CommonState(*by_step.rs, step_flow, by_step.console()),
+                CommonState(*by_runs.rs, runs_flow, by_runs.console()));
+    }
   }
 }
 

@@ -1,6 +1,10 @@
 #include "cabrillo/rst_exchange_layout.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "cabrillo/field_scanner.h"
@@ -87,6 +91,94 @@ Flow ReadReceivedFields(RunState& rs, const LineMap& map,
   return Flow::kNextLine;
 }
 
+// The index of the sent call among the common fields.
+constexpr std::size_t kCallField = 4;
+
+// Keeps the line's first bytes up to the blank after the sent exchange as the
+// prefix, with the bounds of its common and sent fields, where all of them
+// were read from runs: a later line that begins with the same bytes has the
+// same fields.
+void KeepPrefix(RunState& rs, const LineMap& map, Run rst, Run exch) {
+  const CommonRuns& common = map.CommonRunsOfLine();
+  const int size = exch.end + 1;
+  if (!common.found || size > kLinePrefixCap) return;
+  LinePrefix& prefix = rs.lineprefix;
+  std::memcpy(prefix.bytes.data(), rs.cabrecord.c_str(),
+              static_cast<std::size_t>(size));
+  prefix.size = static_cast<std::uint8_t>(size);
+  for (std::size_t i = 0; i < common.runs.size(); ++i) {
+    prefix.bounds[2 * i] = static_cast<std::uint8_t>(common.runs[i].start);
+    prefix.bounds[2 * i + 1] = static_cast<std::uint8_t>(common.runs[i].end);
+  }
+  prefix.bounds[2 * kCallField + 2] = static_cast<std::uint8_t>(rst.start);
+  prefix.bounds[2 * kCallField + 3] = static_cast<std::uint8_t>(rst.end);
+  prefix.bounds[2 * kCallField + 4] = static_cast<std::uint8_t>(exch.start);
+  prefix.bounds[2 * kCallField + 5] = static_cast<std::uint8_t>(exch.end);
+  prefix.khz = common.khz;
+  prefix.minute = common.minute;
+  // The common fields were kept from this line's runs.
+  prefix.stored = true;
+}
+
+// The runs of the sent and received fields from the scan's column, a blank or
+// the line end after the sent call; false when the line has fewer.
+bool NextRstRuns(const RunState& rs, const LineMap& map, bool ry_fields,
+                 std::array<Run, 5>& fields, Run& last) {
+  const char at = charAtCol(rs);
+  if (at != ' ' && !IsLineEnd(at)) return false;
+  const bool from_prefix = map.PrefixHit();
+  // A line that begins with the kept prefix has the prefix's sent fields,
+  // where the scan stands after the prefix's sent call.
+  const LinePrefix& prefix = rs.lineprefix;
+  if (from_prefix && rs.col != prefix.bounds[2 * kCallField + 1]) return false;
+  RunCursor runs(map, from_prefix ? map.PrefixEnd() : rs.col);
+  if (from_prefix) {
+    fields[0] = {prefix.bounds[2 * kCallField + 2],
+                 prefix.bounds[2 * kCallField + 3]};
+    fields[1] = {prefix.bounds[2 * kCallField + 4],
+                 prefix.bounds[2 * kCallField + 5]};
+  } else if (!runs.Next(fields[0]) || !runs.Next(fields[1])) {
+    return false;
+  }
+  Run extra{};
+  if (ry_fields && !runs.Next(extra)) return false;
+  if (!runs.Next(fields[2]) || !runs.Next(fields[3]) || !runs.Next(fields[4])) {
+    return false;
+  }
+  last = fields[4];
+  if (ry_fields && !runs.Next(last)) return false;
+  return true;
+}
+
+// The sent and received fields of a line where each is a whole run and no
+// field's rule refuses it: the same stores as the steps one by one, from the
+// runs' bounds. Empty, with nothing changed, for any other line: the steps
+// then read it and give its message.
+std::optional<Flow> ReadRstRuns(RunState& rs, const LineMap& map,
+                                const ContestProfile& profile, bool ry_fields) {
+  std::array<Run, 5> fields{};  // sent RST and exchange, received call, RST
+                                // and exchange
+  Run last{};
+  if (!NextRstRuns(rs, map, ry_fields, fields, last)) return std::nullopt;
+  const char* const text = rs.cabrecord.c_str();
+  const std::string_view rxcall = RunText(rs, fields[2]);
+  const std::string_view rxexch = RunText(rs, fields[4]);
+  if (!IsDigit(text[fields[0].start]) || !IsDigit(text[fields[3].start]) ||
+      rxcall.size() > decltype(rs.rxcall)::kCapacity ||
+      rxexch.size() > decltype(rs.rxexch)::kCapacity) {
+    return std::nullopt;
+  }
+  keepRun(rs, rs.txrst, fields[0]);
+  keepRun(rs, rs.txexch, fields[1]);
+  keepRun(rs, rs.rxcall, fields[2]);
+  keepRun(rs, rs.rxrst, fields[3]);
+  keepRun(rs, rs.rxexch, fields[4]);
+  if (profile.pad_zone) PadZone(rs);
+  rs.col = last.end;
+  if (!map.PrefixHit()) KeepPrefix(rs, map, fields[0], fields[1]);
+  return Flow::kNextLine;
+}
+
 // Counts the multiplier of a good contact by the contest's source; the
 // country's main prefix exists only when the country step ran.
 void CountRstMultiplier(RunState& rs, RstMultiplier source,
@@ -140,19 +232,42 @@ void CountModeAsTransmitter(RunState& rs, bool good) {
   if (good) countTransmitterQso(rs, rs.txmode.view());
 }
 
-}  // namespace
+// RY lines of some contests carry one more field after each exchange.
+bool HasRyFields(const RunState& rs, const ContestProfile& profile) {
+  return profile.ry_fields && rs.mode == kRyMode;
+}
 
-Flow readRstExchangeQso(RunState& rs, const LineMap& map) {
-  const ContestProfile& profile = ProfileOf(rs.contest);
-  // RY lines of some contests carry one more field after each exchange.
-  const bool ry_fields = profile.ry_fields && rs.mode == kRyMode;
+Flow ReadRstFieldsByStep(RunState& rs, const LineMap& map,
+                         const ContestProfile& profile) {
+  const bool ry_fields = HasRyFields(rs, profile);
   if (Flow f = ReadSentFields(rs, map, ry_fields); f != Flow::kNextLine) {
     return f;
   }
-  if (Flow f = ReadReceivedFields(rs, map, profile, ry_fields);
-      f != Flow::kNextLine) {
-    return f;
+  return ReadReceivedFields(rs, map, profile, ry_fields);
+}
+
+Flow ReadRstFields(RunState& rs, const LineMap& map,
+                   const ContestProfile& profile) {
+  if (const std::optional<Flow> f =
+          ReadRstRuns(rs, map, profile, HasRyFields(rs, profile))) {
+    return *f;
   }
+  return ReadRstFieldsByStep(rs, map, profile);
+}
+
+}  // namespace
+
+Flow readRstFields(RunState& rs, const LineMap& map) {
+  return ReadRstFields(rs, map, ProfileOf(rs.contest));
+}
+
+Flow readRstFieldsByStep(RunState& rs, const LineMap& map) {
+  return ReadRstFieldsByStep(rs, map, ProfileOf(rs.contest));
+}
+
+Flow readRstExchangeQso(RunState& rs, const LineMap& map) {
+  const ContestProfile& profile = ProfileOf(rs.contest);
+  if (Flow f = ReadRstFields(rs, map, profile); f != Flow::kNextLine) return f;
 
   if (Flow f = UpdateDupesheet(rs); f != Flow::kNextLine) return f;
   const bool good = rs.notadupe != 0;

@@ -14,6 +14,15 @@ namespace quorvel {
 // of the line the common fields were read from.
 Flow readRstExchangeQso(RunState& rs, const LineMap& map);
 
+// Its reading part: sent RST and exchange, received call, RST and exchange
+// after the common fields. A line whose fields are whole runs of the map is
+// read from the runs' bounds; any other line step by step.
+Flow readRstFields(RunState& rs, const LineMap& map);
+
+// The same, always step by step: the plain way that reading from the runs
+// must agree with, byte for byte.
+Flow readRstFieldsByStep(RunState& rs, const LineMap& map);
+
 }  // namespace quorvel
 
 #endif  // QUORVEL_CABRILLO_RST_EXCHANGE_LAYOUT_H_

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "country/country_file.h"
 #include "test_util.h"
@@ -78,6 +79,152 @@ TEST(RstExchangeLayout, CqWwRttyLinesCarryAFieldAfterEachExchange) {
       FeedQso(*cw.rs,
               "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 14 DX\n"));
   EXPECT_EQ("14", cw.rs->rxexch.view());
+}
+
+// Everything the reading of a line leaves behind, for comparing two ways of
+// reading the same lines.
+std::string ReadState(const RunState& rs, Flow flow, const std::string& out) {
+  return std::to_string(static_cast<int>(flow)) + "|" + std::to_string(rs.col) +
+         "|" + std::string(rs.txfreq.view()) + "|" + std::to_string(rs.band) +
+         "|" + std::to_string(rs.mode) + "|" + std::string(rs.txtime.view()) +
+         "|" + std::string(rs.txcall.view()) + "|" +
+         std::string(rs.txrst.view()) + "|" + std::string(rs.txexch.view()) +
+         "|" + std::string(rs.rxcall.view()) + "|" +
+         std::string(rs.rxrst.view()) + "|" + std::string(rs.rxexch.view()) +
+         "|" + out;
+}
+
+// Reads a line's fields, common and RST, from the runs or step by step.
+Flow ReadFields(TestRun& t, const std::string& line, bool by_runs) {
+  testing::SetLine(*t.rs, line);
+  const LineMap map(*t.rs);
+  Flow f = by_runs ? readCommonFields(*t.rs, map)
+                   : readCommonFieldsByStep(*t.rs, map);
+  if (f != Flow::kNextLine) return f;
+  return by_runs ? readRstFields(*t.rs, map) : readRstFieldsByStep(*t.rs, map);
+}
+
+// A line whose fields are whole runs is read from the runs' bounds, any other
+// step by step; the two must agree on every line, whatever came before it.
+// The cases sit on each side of every condition that sends a line one way or
+// the other.
+TEST(RstExchangeLayout, ReadingFromRunsGivesWhatTheStepsGive) {
+  const std::string first =
+      "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 14\n";
+  const std::string ry =
+      "QSO: 14085 RY 2024-11-23 1200 K1ABC 599 05 MA DL1ABC 599 14 DX\n";
+  struct Case {
+    const char* contest;
+    std::vector<std::string> lines;  // read one after the other; the state
+                                     // is compared after each
+  };
+  const std::string other = Qso("14025", "CW", "1200", "DL1ABD", "5");
+  const Case cases[] = {
+      {"CQ-WW-CW", {first}},
+      {"CQ-WW-CW", {first, first, first}},
+      {"CQ-WW-CW", {first, other, first, other}},
+      // Lines between that keep other common fields without a prefix of
+      // their own, read from runs or step by step.
+      {"CQ-WW-CW",
+       {first, "QSO:  7025 PH 2024-11-24 1300 K1ABD 579 07 DL1ABC\n", first}},
+      {"CQ-WW-CW",
+       {first, "QSO: 7025.5 PH 2024-11-24 1300 K1ABD 579 07 DL1ABC 599 14\n",
+        first}},
+      {"CQ-WW-CW",
+       {first,
+        "QSO: 0000007025 PH 2024-11-24 1300 K1ABD 579 07 DL1ABC 599 14\n",
+        first}},
+      {"CQ-WW-CW",
+       {first, Qso("14025", "CW", "1201", "DL1ABD", "5"), first, first}},
+      // Lines that differ from the one before only in the frequency's digits,
+      // as many or not, in the band or out of every band, and digits or not.
+      {"CQ-WW-CW",
+       {first, Qso("14026", "CW", "1200", "DL1ABD", "5"),
+        Qso("14026", "CW", "1200", "DL1ABE", "5"), first,
+        Qso("28025", "CW", "1200", "DL1ABF", "5"),
+        Qso("50100", "CW", "1200", "DL1ABG", "5"),
+        Qso("00000", "CW", "1200", "DL1ABH", "5"), first}},
+      {"CQ-WW-CW",
+       {first, Qso("1402", "CW", "1200", "DL1ABD", "5"),
+        Qso("14025", "CW", "1200", "DL1ABD", "5"),
+        Qso("140255", "CW", "1200", "DL1ABD", "5"), first}},
+      {"CQ-WW-CW", {first, Qso("14O25", "CW", "1200", "DL1ABD", "5"), first}},
+      {"CQ-WW-CW", {first, Qso("14 25", "CW", "1200", "DL1ABD", "5"), first}},
+      {"CQ-WW-CW",
+       {first, "QSO: 7025.5 PH 2024-11-24 1300 K1ABD 579 07 DL1ABC 599 14\n",
+        Qso("14026", "CW", "1200", "DL1ABD", "5")}},
+      {"CQ-WW-CW",
+       {first, Qso("14026", "CW", "1157", "DL1ABD", "5"),
+        Qso("14027", "CW", "1200", "DL1ABD", "5")}},
+      {"CQ-WW-CW", {first, Qso("14025", "CW", "1200", "DL1ABD", "x")}},
+      {"CQ-WW-CW",
+       {first, Qso("14025", "CW", "1200", "DL1ABD", "14", " X Y"), first}},
+      {"CQ-WW-CW", {first, Qso("14025", "CW", "1200", "DL1ABD", "123456")}},
+      {"CQ-WW-CW", {first, Qso("14025", "CW", "1200", "DL1ABD", "1234567")}},
+      {"CQ-WW-CW", {first, Qso("14025", "CW", "1200", "DL1ABCDEFGHI", "14")}},
+      {"CQ-WW-CW", {first, Qso("14025", "CW", "1200", "DL1ABCDEFGHIJ", "14")}},
+      {"CQ-WW-CW",
+       {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC ENN 05 DL1ABC 599 14\n"}},
+      {"CQ-WW-CW",
+       {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC ENN 14\n",
+        first}},
+      {"CQ-WW-CW",
+       {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 \n"}},
+      {"CQ-WW-CW",
+       {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC\n", first}},
+      {"CQ-WW-CW", {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05\n"}},
+      {"CQ-WW-CW", {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC\n"}},
+      {"CQ-WW-CW",
+       {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 14"}},
+      {"CQ-WW-CW",
+       {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 1\r4\n"}},
+      {"CQ-WW-CW",
+       {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC\t599 14\n"}},
+      {"CQ-WW-CW",
+       {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05" +
+                   std::string(40, ' ') +
+                   "DL1ABC 599 14\n"}},  // the received fields past a word
+      {"CQ-WW-CW",
+       {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05" +
+                   std::string(190, ' ') +
+                   "DL1ABC 599 14\n"}},  // past the longest line of runs
+      {"CQ-WW-CW",
+       {first,
+        "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05" + std::string(170, ' ') +
+            "DL1ABC 599 14\n",
+        first}},  // within it
+      {"CQ-WW-CW",
+       {"QSO: 14025 CW 2024-11-23 1200 K1ABC 599 " + std::string(60, 'X') +
+            " DL1ABC 599 14\n",
+        "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 " + std::string(60, 'X') +
+            " DL1ABD 599 14\n"}},  // a prefix longer than is kept
+      {"ARRL-160", {first, Qso("1825", "CW", "1200", "W1AW", "5")}},
+      {"CQ-WW-RTTY", {ry, ry, ry}},
+      {"CQ-WW-RTTY",
+       {ry, "QSO: 14085 RY 2024-11-23 1200 K1ABC 599 05 MA DL1ABC 599 14\n"}},
+      {"CQ-WW-RTTY",
+       {ry, "QSO: 14085 RY 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 14\n", ry}},
+      {"CQ-WW-RTTY",
+       {ry,
+        "QSO: 14085 RY 2024-11-23 1200 K1ABC 599 05 MA DL1ABC 599 14 DX X\n"}},
+      {"CQ-WW-RTTY", {first, first, ry, first}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.contest);
+    TestRun by_runs;
+    TestRun by_step;
+    SetContest(*by_runs.rs, c.contest);
+    SetContest(*by_step.rs, c.contest);
+    for (const std::string& line : c.lines) {
+      SCOPED_TRACE(line);
+      const Flow runs_flow = ReadFields(by_runs, line, true);
+      const Flow step_flow = ReadFields(by_step, line, false);
+      EXPECT_EQ(ReadState(*by_step.rs, step_flow,
+                          by_step.console() + "|" + by_step.report()),
+                ReadState(*by_runs.rs, runs_flow,
+                          by_runs.console() + "|" + by_runs.report()));
+    }
+  }
 }
 
 TEST(RstExchangeLayout, StateOrProvinceOfArrlRttyAndArrl10) {

@@ -38,6 +38,19 @@ class FixedText {
     return n == text.size();
   }
 
+  // assign for a text inside a longer buffer that can be read for at least
+  // `readable` bytes from text.data(), none of them this text's own. Where
+  // that is N bytes or more, N bytes are copied at once, a copy of fixed
+  // length: the bytes kept past the terminating zero are never read.
+  [[nodiscard]] bool assignWithin(std::string_view text, std::size_t readable) {
+    if (readable < N) return assign(text);
+    std::memcpy(data_.data(), text.data(), N);
+    const std::size_t n = text.size() < N ? text.size() : N;
+    data_[n] = '\0';
+    size_ = static_cast<SizeType>(n);
+    return n == text.size();
+  }
+
   // Appends the first bytes of `text` that fit; false when it had to cut.
   [[nodiscard]] bool append(std::string_view text) {
     const std::size_t room = N - size_;
@@ -70,11 +83,15 @@ class FixedText {
   }
 
   friend bool operator==(const FixedText& a, std::string_view b) {
-    return a.view() == b;
+    if constexpr (N <= 16) {
+      return a.size() == b.size() && SameShort(a.c_str(), b.data(), b.size());
+    } else {
+      return a.view() == b;
+    }
   }
   template <std::size_t M>
   friend bool operator==(const FixedText& a, const FixedText<M>& b) {
-    return a.view() == b.view();
+    return a == b.view();
   }
 
  private:
@@ -107,6 +124,29 @@ class FixedText {
       to[n / 2] = middle;
       to[n - 1] = last;
     }
+  }
+
+  // Whether n bytes, at most 16, are the same at `a` and `b`: the first and
+  // the last word of each, or three bytes that cover a shorter text. Compared
+  // in place, since a call of memcmp costs more than the few bytes of a field.
+  template <typename Word>
+  static bool SameEnds(const char* a, const char* b, std::size_t n) {
+    Word a_head;
+    Word a_tail;
+    Word b_head;
+    Word b_tail;
+    std::memcpy(&a_head, a, sizeof a_head);
+    std::memcpy(&a_tail, a + n - sizeof a_tail, sizeof a_tail);
+    std::memcpy(&b_head, b, sizeof b_head);
+    std::memcpy(&b_tail, b + n - sizeof b_tail, sizeof b_tail);
+    return ((a_head ^ b_head) | (a_tail ^ b_tail)) == 0;
+  }
+
+  static bool SameShort(const char* a, const char* b, std::size_t n) {
+    if (n >= 8) return SameEnds<std::uint64_t>(a, b, n);
+    if (n >= 4) return SameEnds<std::uint32_t>(a, b, n);
+    if (n == 0) return true;
+    return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
   }
 
   using SizeType = std::conditional_t<(N < 256), std::uint8_t, std::uint16_t>;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace quorvel {
@@ -48,6 +49,46 @@ TEST(FixedText, AssignCopiesEveryLengthExactly) {
     static_cast<void>(t.assign(source.substr(0, 16)));
     EXPECT_TRUE(t.assign(t.view().substr(from)));
     EXPECT_EQ(source.substr(from, 16 - from), t.view());
+  }
+}
+
+// Short texts are compared word by word in place: every length up to 16, with
+// one byte changed at each place, and the stale bytes a longer text left past
+// the terminator, which never count.
+TEST(FixedText, ShortTextsAreEqualExactlyWhenTheirBytesAre) {
+  const std::string_view source = "ABCDEFGHIJKLMNOP";
+  for (std::size_t n = 0; n <= 16; ++n) {
+    SCOPED_TRACE(n);
+    FixedText<16> t;
+    static_cast<void>(t.assign("zzzzzzzzzzzzzzzz"));
+    static_cast<void>(t.assign(source.substr(0, n)));
+    FixedText<16> same;
+    static_cast<void>(same.assign(source.substr(0, n)));
+    EXPECT_TRUE(t == source.substr(0, n));
+    EXPECT_TRUE(t == same);
+    EXPECT_FALSE(t == source.substr(0, n + 1 <= 16 ? n + 1 : 15));
+    for (std::size_t at = 0; at < n; ++at) {
+      std::string other(source.substr(0, n));
+      other[at] = 'x';
+      EXPECT_FALSE(t == other) << "changed at " << at;
+    }
+  }
+}
+
+// A text inside a longer buffer is copied at a fixed length where the buffer
+// has the room, and byte by byte where it has less: the same text either way.
+TEST(FixedText, AssignWithinKeepsWhatAssignKeeps) {
+  const std::string_view buffer = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (std::size_t n = 0; n <= 14; ++n) {
+    for (std::size_t readable : {n, std::size_t{12}, buffer.size()}) {
+      if (readable < n) continue;
+      SCOPED_TRACE(std::to_string(n) + " " + std::to_string(readable));
+      FixedText<12> t;
+      static_cast<void>(t.assign("zzzzzzzzzzzz"));
+      EXPECT_EQ(n <= 12, t.assignWithin(buffer.substr(0, n), readable));
+      EXPECT_EQ(buffer.substr(0, n < 12 ? n : 12), t.view());
+      EXPECT_EQ('\0', t.c_str()[t.size()]);
+    }
   }
 }
 

@@ -54,6 +54,28 @@ inline constexpr int kStopMessageCap = kFileNameCap + 64;
 inline constexpr int kCallCap = 12;
 inline constexpr int kDateCap = 10;
 
+// The first bytes of a QSO: line up to the blank after its sent exchange, and
+// where its common and sent fields lie in them, with the frequency's and the
+// time's values: a line that begins with the same bytes has the same fields
+// at the same columns, so they need not be found again. Contest logs carry
+// many contacts in a row on one frequency in one minute.
+inline constexpr int kLinePrefixCap = 96;
+inline constexpr int kPrefixFields = 7;  // frequency to sent exchange
+struct LinePrefix {
+  std::array<char, kLinePrefixCap> bytes{};
+  std::uint8_t size{};  // 0: none kept; else the blank after the exchange + 1
+  std::array<std::uint8_t, 2 * kPrefixFields> bounds{};  // each field's first
+                                                         // column and the one
+                                                         // after it
+  std::int32_t khz{};      // the frequency's value
+  std::uint32_t minute{};  // the time's minute of the day
+  // The contact's common fields (frequency to sent call, the frequency's value,
+  // band and mode) hold what these bytes give: the last QSO: line began with
+  // them and its common fields were all kept. Only the field scanner writes
+  // those fields, and each of its readings clears this first.
+  bool stored{};
+};
+
 // ---- cabrillo/sweepstakes_layout ----
 // Received checks 0 to 99; slot 100 is never reached.
 inline constexpr std::size_t kCheckSlots = 101;
@@ -232,6 +254,8 @@ struct RunState {
                                   // time-order rule
   std::int32_t timecompareswitch{};  // 1 once the first QSO: line set the
                                      // reference date and time
+  LinePrefix lineprefix{};  // the last line whose common and sent fields were
+                            // all whole runs
   // The contact as read; the fields marked "passed" are read only to move
   // the scan past them and keep what fits.
   FixedText<5> txfreq{};         // frequency digits, passed
