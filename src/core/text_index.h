@@ -112,6 +112,33 @@ std::uint64_t SipHash(const HashKey& key, std::string_view text) {
   return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
 }
 
+// Whether two texts hold the same bytes. Texts of up to 16 bytes (calls,
+// prefixes, keys) are compared here in at most two pairs of words that may
+// overlap, without a call of memcmp; longer ones by memcmp.
+inline bool SameText(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* const p = a.data();
+  const char* const q = b.data();
+  const auto differ = [p, q](auto word, std::size_t at) {
+    decltype(word) x;
+    decltype(word) y;
+    std::memcpy(&x, p + at, sizeof x);
+    std::memcpy(&y, q + at, sizeof y);
+    return x != y;
+  };
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(p, q, n) == 0;
+    return !differ(std::uint64_t{}, 0) && !differ(std::uint64_t{}, n - 8);
+  }
+  if (n >= 4) {
+    return !differ(std::uint32_t{}, 0) && !differ(std::uint32_t{}, n - 4);
+  }
+  // One to three bytes: the first, the middle and the last cover them.
+  return n == 0 ||
+         (p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1]);
+}
+
 // A fixed open-addressing index from a text to a record number (1 to
 // kMaxRecords) of a table that owns the texts. It only finds faster what a scan
 // of the table in record order would find: `AddFirst` keeps the record already
@@ -171,7 +198,7 @@ class TextIndex {
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
       const std::uint32_t slot = slots_[i];
       if (slot == 0) return {0, i, h};
-      if (SameTag(slot, h) && key_of(RecordOf(slot)) == text) {
+      if (SameTag(slot, h) && SameText(key_of(RecordOf(slot)), text)) {
         return {RecordOf(slot), i, h};
       }
     }

@@ -125,6 +125,35 @@ TEST(TextIndex, FindsTheFirstRecordOfATextUnderAnyKey) {
   }
 }
 
+// The word compare must tell every pair of texts apart that differs in any
+// byte or in length: each length from 0 to 24 (the word pairs overlap, the
+// longest go to memcmp), one byte changed at each place, high bytes and zero
+// bytes included, the texts lying anywhere in their storage.
+TEST(TextIndex, SameTextTellsEveryDifferingPairApart) {
+  for (std::size_t n = 0; n <= 24; ++n) {
+    SCOPED_TRACE(n);
+    std::string a;
+    for (std::size_t i = 0; i < n; ++i)
+      a += static_cast<char>("K1\x80\xff/A9\0"[i % 8]);
+    const std::string stored = "xyz" + a + "tail";
+    const std::string_view same(stored.data() + 3, n);
+    EXPECT_TRUE(SameText(a, same));
+    for (std::size_t i = 0; i < n; ++i) {
+      for (char other : {'\0', 'k', '\x7f', '\xfe'}) {
+        if (other == a[i]) continue;
+        std::string b = a;
+        b[i] = other;
+        ASSERT_FALSE(SameText(a, b)) << i << " " << int{other};
+      }
+    }
+    EXPECT_FALSE(SameText(a, a + "A"));
+    EXPECT_FALSE(SameText(a + "A", a));
+    if (n > 0) {
+      EXPECT_FALSE(SameText(a, std::string_view(a).substr(1)));
+    }
+  }
+}
+
 // Starting again empties the index, also when it was started with room for
 // more records than the second start.
 TEST(TextIndex, StartingAgainForgetsTheRecords) {
