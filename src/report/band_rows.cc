@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 namespace quorvel {
 
@@ -69,6 +70,20 @@ void WriteRow(const RunState& rs, const RowText& text, const char* end) {
 }
 
 }  // namespace
+
+void writeBandLabel(const RunState& rs, const char* label, std::size_t width) {
+  const std::size_t n = std::strlen(label);
+  std::array<char, 64> text{};
+  if (n >= width || width > text.size()) {
+    std::fwrite(label, 1, n, rs.outfile);
+    for (std::size_t i = n; i < width; ++i)
+      std::fputc(' ', rs.outfile);
+    return;
+  }
+  std::memcpy(text.data(), label, n);
+  std::memset(text.data() + n, ' ', width - n);
+  std::fwrite(text.data(), 1, width, rs.outfile);
+}
 
 // The rows are formed here rather than by fprintf, which takes some thousands
 // of instructions a row; the bytes are those of

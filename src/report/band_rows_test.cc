@@ -120,6 +120,27 @@ TEST(BandRows, RowsHoldWhatPrintfWrites) {
   EXPECT_EQ(expected, t.report());
 }
 
+// Labels as "%-*s" writes them: padded to the field, a longer one whole.
+TEST(BandRows, LabelsAsPrintfWritesThem) {
+  TestRun t;
+  const std::string wide(70, 'W');
+  const char* labels[] = {"",          "K", "???", "VP2E", "North America",
+                          wide.c_str()};
+  std::string expected;
+  for (std::size_t width : {0u, 1u, 5u, 11u, 13u, 64u, 80u}) {
+    for (const char* label : labels) {
+      writeBandLabel(*t.rs, label, width);
+      std::array<char, 128> text{};
+      std::snprintf(text.data(), text.size(), "%-*s", static_cast<int>(width),
+                    label);
+      expected += text.data();
+      expected += '|';
+      std::fputc('|', t.rs->outfile);
+    }
+  }
+  EXPECT_EQ(expected, t.report());
+}
+
 // A share printf alone can write, a sign or no number, is left to it.
 TEST(BandRows, NegativeAndNotFiniteSharesAsPrintfWritesThem) {
   TestRun t;
