@@ -1,6 +1,7 @@
 #include "report/band_rows.h"
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -31,15 +32,20 @@ char* PutCount(char* at, std::uint64_t value) {
 }
 
 // Writes `pct` as "%7.1f" does. A float times ten is exact in double (24 bits
-// of mantissa and three more), so rounding it to a whole number in the current
-// rounding mode rounds the decimal value as printf does, a tie to even. A
-// negative or not finite share is left to printf.
+// of mantissa and three more). Below 2^52, adding 2^52 leaves no bit below the
+// units, so the sum is that value rounded to a whole number in the current
+// rounding mode, as printf rounds the decimal value (a tie to even), and
+// taking 2^52 off again is exact. A negative, huge or not finite share is
+// left to printf.
 char* PutShare(char* at, float pct) {
-  const double tenths = std::nearbyint(static_cast<double>(pct) * 10.0);
-  if (std::signbit(pct) || !(tenths < 1e15)) {
+  static_assert(FLT_EVAL_METHOD == 0, "doubles are computed as doubles");
+  constexpr double kUnitsOnly = 4503599627370496.0;  // 2^52
+  const double scaled = static_cast<double>(pct) * 10.0;
+  if (std::signbit(pct) || !(scaled < 1e15)) {
     const int n = std::snprintf(at, 64, "%7.1f", static_cast<double>(pct));
     return at + (n > 0 ? n : 0);
   }
+  const double tenths = (scaled + kUnitsOnly) - kUnitsOnly;
   const auto whole = static_cast<std::uint64_t>(tenths);
   std::array<char, 24> text{};
   int n = 0;

@@ -84,11 +84,8 @@ std::vector<CountryRow> CountryRows(const RunState& rs) {
     if (row == 0) return;  // not worked
     rows.push_back({label, &rs.CountryTotals[static_cast<std::size_t>(row)]});
   };
-  // A country stands in the file where its first entry stands. The rows of
-  // the worked ones are few: the walk reads the table's entry only where a
-  // row was taken.
+  // A country stands in the file where its first entry stands.
   for (std::int32_t r = 1; r <= rs.numberofctydatcalls; ++r) {
-    if (rs.countryrow[static_cast<std::size_t>(r)] == 0) continue;
     const countryprefix& rec = rs.ctytable[static_cast<std::size_t>(r - 1)];
     if (rec.ctycountry == r) add(rec.ctyprefix.c_str(), r);
   }
