@@ -21,6 +21,9 @@ const callarray* EndRecord(const RunState& rs) {
   return &rs.dupesheet[1] + rs.totaldscalls;
 }
 
+// The top bit of each of the six bytes of WorkedBands: every band worked.
+constexpr std::uint64_t kAllBands = 0x808080808080u;
+
 // The bands 1 to 6 a record was worked on, in one word: byte b - 1 is 0x80
 // when band b was worked, 0 when not. The walks below test all six at once.
 std::uint64_t WorkedBands(const callarray& rec) {
@@ -41,7 +44,7 @@ std::uint64_t WorkedBands(const callarray& rec) {
   constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7fu;
   // A byte's low seven bits plus 0x7f carry into its top bit unless they are
   // all 0; no sum passes its byte.
-  return (((bytes & kLow7) + kLow7) | bytes) & 0x808080808080u;
+  return (((bytes & kLow7) + kLow7) | bytes) & kAllBands;
 }
 
 int BandsWorked(const callarray& rec) {
@@ -175,7 +178,7 @@ void WriteThreeBandList(const RunState& rs) {
 
 void WriteSixBandList(const RunState& rs) {
   WriteStationList(rs, "6", [](const callarray& rec) {
-    return BandsWorked(rec) == static_cast<int>(kLastBand);
+    return WorkedBands(rec) == kAllBands;
   });
 }
 
