@@ -75,6 +75,27 @@ TEST(TextIndex, SipHashGivesThePublishedValues) {
   }
 }
 
+// An index keeps the hash's starting state beside its key: it must hash as
+// SipHash-1-3 under the key of its latest start, so that two indexes started
+// with one key give a text one hash (the country indexes file an entry under
+// a hash taken once).
+TEST(TextIndex, AnIndexHashesUnderTheKeyOfItsLatestStart) {
+  const HashKey keys[] = {{0, 0}, {~0ull, 1}, {0x0706050403020100u, 7}};
+  const std::string texts[] = {"", "K", "DL1ABC", "VP2E/K1ABCDE",
+                               "=W1AW/KH6XXXXXXXXXXX"};
+  auto first = std::make_unique<TextIndex<64>>();
+  auto second = std::make_unique<TextIndex<64>>();
+  for (const HashKey& key : keys) {
+    SCOPED_TRACE(key.k0);
+    first->Start(8, key);
+    second->Start(0, first->key());
+    for (const std::string& text : texts) {
+      EXPECT_EQ((SipHash<1, 3>(key, text)), first->Hash(text)) << text;
+      EXPECT_EQ(first->Hash(text), second->Hash(text)) << text;
+    }
+  }
+}
+
 // A table of texts in record order, as the country table or the dupe sheet
 // holds them, with the index over it and the scan it stands for.
 struct Table {
