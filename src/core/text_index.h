@@ -26,8 +26,9 @@ HashKey RandomHashKey();
 
 // The state of SipHash: four words, mixed by its round.
 struct SipState {
-  std::uint64_t v0, v1, v2, v3;
+  std::uint64_t v0{}, v1{}, v2{}, v3{};
 
+  SipState() = default;
   explicit SipState(const HashKey& key)
       : v0(key.k0 ^ 0x736f6d6570736575u),
         v1(key.k1 ^ 0x646f72616e646f6du),
@@ -97,9 +98,12 @@ struct SipState {
 // of eight bytes, least significant byte first, then the last word. Texts
 // come from strangers' logs and files: without the key no one can choose texts
 // whose hashes collide, so no input makes an index walk long probe runs.
+//
+// The hash starts from `s`, the state made from the key: an index keeps that
+// state and starts each hash from a copy, compiled into the probe.
 template <int kC, int kD>
-std::uint64_t SipHash(const HashKey& key, std::string_view text) {
-  SipState s(key);
+[[gnu::always_inline]] inline std::uint64_t SipHashFrom(SipState s,
+                                                        std::string_view text) {
   const std::size_t whole = text.size() & ~std::size_t{7};
   for (std::size_t at = 0; at < whole; at += 8) {
     s.Compress<kC>(SipState::Word4(text, at) | SipState::Word4(text, at + 4)
@@ -110,6 +114,38 @@ std::uint64_t SipHash(const HashKey& key, std::string_view text) {
   for (int i = 0; i < kD; ++i)
     s.Round();
   return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+}
+
+template <int kC, int kD>
+std::uint64_t SipHash(const HashKey& key, std::string_view text) {
+  return SipHashFrom<kC, kD>(SipState(key), text);
+}
+
+// Whether two texts hold the same bytes. Texts of up to 16 bytes (calls,
+// prefixes, keys) are compared here in at most two pairs of words that may
+// overlap, without a call of memcmp; longer ones by memcmp.
+inline bool SameText(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* const p = a.data();
+  const char* const q = b.data();
+  const auto differ = [p, q](auto word, std::size_t at) {
+    decltype(word) x;
+    decltype(word) y;
+    std::memcpy(&x, p + at, sizeof x);
+    std::memcpy(&y, q + at, sizeof y);
+    return x != y;
+  };
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(p, q, n) == 0;
+    return !differ(std::uint64_t{}, 0) && !differ(std::uint64_t{}, n - 8);
+  }
+  if (n >= 4) {
+    return !differ(std::uint32_t{}, 0) && !differ(std::uint32_t{}, n - 4);
+  }
+  // One to three bytes: the first, the middle and the last cover them.
+  return n == 0 ||
+         (p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1]);
 }
 
 // A fixed open-addressing index from a text to a record number (1 to
@@ -138,6 +174,7 @@ class TextIndex {
       used *= 2;
     used_ = used;
     key_ = key;
+    start_ = SipState(key);
   }
   void Start(std::size_t records) { Start(records, RandomHashKey()); }
 
@@ -151,7 +188,7 @@ class TextIndex {
   // SipHash-1-3: keyed, and a few dozen cycles on a call-sign text. The slot
   // comes from the low bits, the tag from the top 32.
   std::uint64_t Hash(std::string_view text) const {
-    return SipHash<1, 3>(key_, text);
+    return SipHashFrom<1, 3>(start_, text);
   }
 
   // Where a text stands in a started index: the record filed under it, or 0
@@ -171,7 +208,7 @@ class TextIndex {
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
       const std::uint32_t slot = slots_[i];
       if (slot == 0) return {0, i, h};
-      if (SameTag(slot, h) && key_of(RecordOf(slot)) == text) {
+      if (SameTag(slot, h) && SameText(key_of(RecordOf(slot)), text)) {
         return {RecordOf(slot), i, h};
       }
     }
@@ -228,6 +265,7 @@ class TextIndex {
   }
 
   HashKey key_{};
+  SipState start_{};    // the hash's state made from key_
   std::size_t used_{};  // slots in use, a power of two; 0 until started
   std::array<std::uint32_t, kSlots> slots_{};
 };

@@ -75,6 +75,27 @@ TEST(TextIndex, SipHashGivesThePublishedValues) {
   }
 }
 
+// An index keeps the hash's starting state beside its key: it must hash as
+// SipHash-1-3 under the key of its latest start, so that two indexes started
+// with one key give a text one hash (the country indexes file an entry under
+// a hash taken once).
+TEST(TextIndex, AnIndexHashesUnderTheKeyOfItsLatestStart) {
+  const HashKey keys[] = {{0, 0}, {~0ull, 1}, {0x0706050403020100u, 7}};
+  const std::string texts[] = {"", "K", "DL1ABC", "VP2E/K1ABCDE",
+                               "=W1AW/KH6XXXXXXXXXXX"};
+  auto first = std::make_unique<TextIndex<64>>();
+  auto second = std::make_unique<TextIndex<64>>();
+  for (const HashKey& key : keys) {
+    SCOPED_TRACE(key.k0);
+    first->Start(8, key);
+    second->Start(0, first->key());
+    for (const std::string& text : texts) {
+      EXPECT_EQ((SipHash<1, 3>(key, text)), first->Hash(text)) << text;
+      EXPECT_EQ(first->Hash(text), second->Hash(text)) << text;
+    }
+  }
+}
+
 // A table of texts in record order, as the country table or the dupe sheet
 // holds them, with the index over it and the scan it stands for.
 struct Table {
@@ -121,6 +142,35 @@ TEST(TextIndex, FindsTheFirstRecordOfATextUnderAnyKey) {
     for (std::size_t i = 0; i < t.texts.size(); ++i) {
       ASSERT_EQ(t.Scan(t.texts[i]), t.Find(t.texts[i])) << t.texts[i];
       ASSERT_EQ(0, t.Find(t.texts[i] + "Z"));
+    }
+  }
+}
+
+// The word compare must tell every pair of texts apart that differs in any
+// byte or in length: each length from 0 to 24 (the word pairs overlap, the
+// longest go to memcmp), one byte changed at each place, high bytes and zero
+// bytes included, the texts lying anywhere in their storage.
+TEST(TextIndex, SameTextTellsEveryDifferingPairApart) {
+  for (std::size_t n = 0; n <= 24; ++n) {
+    SCOPED_TRACE(n);
+    std::string a;
+    for (std::size_t i = 0; i < n; ++i)
+      a += static_cast<char>("K1\x80\xff/A9\0"[i % 8]);
+    const std::string stored = "xyz" + a + "tail";
+    const std::string_view same(stored.data() + 3, n);
+    EXPECT_TRUE(SameText(a, same));
+    for (std::size_t i = 0; i < n; ++i) {
+      for (char other : {'\0', 'k', '\x7f', '\xfe'}) {
+        if (other == a[i]) continue;
+        std::string b = a;
+        b[i] = other;
+        ASSERT_FALSE(SameText(a, b)) << i << " " << int{other};
+      }
+    }
+    EXPECT_FALSE(SameText(a, a + "A"));
+    EXPECT_FALSE(SameText(a + "A", a));
+    if (n > 0) {
+      EXPECT_FALSE(SameText(a, std::string_view(a).substr(1)));
     }
   }
 }

@@ -3,11 +3,16 @@
 #ifndef QUORVEL_REPORT_BAND_ROWS_H_
 #define QUORVEL_REPORT_BAND_ROWS_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/run_state.h"
 
 namespace quorvel {
+
+// A row's label as "%-*s" writes it: left in a field of `width`, all of it
+// when longer.
+void writeBandLabel(const RunState& rs, const char* label, std::size_t width);
 
 // The body of a band-table row after its label: bands 160 to 10 m, the row's
 // total and the percentage.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -73,6 +75,83 @@ TEST(BandRows, BandRowsAndTotalRows) {
                                                                     // half to
                                                                     // even
       "      1      2      3      4      5      6     42\n",
+      t.report());
+}
+
+// The rows are formed without printf: they must hold the bytes printf gives,
+// at every share (ties at the second decimal, the widths of 0.0, 9.9 and
+// 100.0, counts past their field) and every count.
+TEST(BandRows, RowsHoldWhatPrintfWrites) {
+  const float shares[] = {0.0f,   0.05f,   0.15f, 0.25f,      0.35f,  0.45f,
+                          0.75f,  9.95f,   9.96f, 12.25f,     33.35f, 99.95f,
+                          100.0f, 100.05f, 1e6f,  123456.75f, 4.2e11f};
+  const BandRow rows[] = {
+      {0, 0, 0, 0, 0, 0, 0, 0},
+      {5, 1, 10, 999999, 1000000, 9999999, 10000000, 4294967295u},
+      {0, 7, 0, 12, 0, 345, 0, 364},
+  };
+  TestRun t;
+  std::string expected;
+  for (const BandRow& row : rows) {
+    for (float share : shares) {
+      writeBandRow(*t.rs, row, share);
+      std::array<char, 160> line{};
+      std::snprintf(line.data(), line.size(), "%7u%7u%7u%7u%7u%7u%7u%7.1f\n",
+                    row[1], row[2], row[3], row[4], row[5], row[6],
+                    row[kTotalSlot], static_cast<double>(share));
+      expected += line.data();
+    }
+    writeBandTotalRow(*t.rs, row, row[kTotalSlot]);
+    std::array<char, 160> line{};
+    std::snprintf(line.data(), line.size(), "%7u%7u%7u%7u%7u%7u%7u\n", row[1],
+                  row[2], row[3], row[4], row[5], row[6], row[kTotalSlot]);
+    expected += line.data();
+  }
+  for (std::uint32_t total : {1u, 3u, 7u, 2000u, 59937u}) {
+    for (std::uint32_t count = 0; count <= total && count < 3000; ++count) {
+      const float share = bandPercent(count, total);
+      writeBandRow(*t.rs, BandRow{}, share);
+      std::array<char, 160> line{};
+      std::snprintf(line.data(), line.size(), "%7u%7u%7u%7u%7u%7u%7u%7.1f\n",
+                    0u, 0u, 0u, 0u, 0u, 0u, 0u, static_cast<double>(share));
+      expected += line.data();
+    }
+  }
+  EXPECT_EQ(expected, t.report());
+}
+
+// Labels as "%-*s" writes them: padded to the field, a longer one whole.
+TEST(BandRows, LabelsAsPrintfWritesThem) {
+  TestRun t;
+  const std::string wide(70, 'W');
+  const char* labels[] = {"",          "K", "???", "VP2E", "North America",
+                          wide.c_str()};
+  std::string expected;
+  for (std::size_t width : {0u, 1u, 5u, 11u, 13u, 64u, 80u}) {
+    for (const char* label : labels) {
+      writeBandLabel(*t.rs, label, width);
+      std::array<char, 128> text{};
+      std::snprintf(text.data(), text.size(), "%-*s", static_cast<int>(width),
+                    label);
+      expected += text.data();
+      expected += '|';
+      std::fputc('|', t.rs->outfile);
+    }
+  }
+  EXPECT_EQ(expected, t.report());
+}
+
+// A share printf alone can write, a sign or no number, is left to it.
+TEST(BandRows, NegativeAndNotFiniteSharesAsPrintfWritesThem) {
+  TestRun t;
+  for (float share : {-0.0f, -0.04f, -12.25f, std::nanf(""), HUGE_VALF})
+    writeBandRow(*t.rs, BandRow{}, share);
+  EXPECT_EQ(
+      "      0      0      0      0      0      0      0   -0.0\n"
+      "      0      0      0      0      0      0      0   -0.0\n"
+      "      0      0      0      0      0      0      0  -12.2\n"
+      "      0      0      0      0      0      0      0    nan\n"
+      "      0      0      0      0      0      0      0    inf\n",
       t.report());
 }
 

@@ -105,7 +105,7 @@ void WriteCountrySummary(const RunState& rs) {
       rs.outfile,
       "-------------------------------------------------------------------\n");
   for (const CountryRow& row : CountryRows(rs)) {
-    std::fprintf(rs.outfile, "%-11s", row.label);
+    writeBandLabel(rs, row.label, 11);
     writeBandRow(rs, *row.counts,
                  bandPercent((*row.counts)[kTotalSlot], rs.totalnetq));
   }
@@ -131,7 +131,7 @@ void WriteMultiplierSummary(const RunState& rs) {
       rs.outfile,
       "-------------------------------------------------------------\n");
   for (const Slot& slot : slots) {
-    std::fprintf(rs.outfile, "%-5s", rs.Multprefixes[slot.s].c_str());
+    writeBandLabel(rs, rs.Multprefixes[slot.s].c_str(), 5);
     writeBandRow(rs, rs.Multtotals[slot.s], slot.pct);
   }
   std::fprintf(rs.outfile,
@@ -157,7 +157,7 @@ void WriteExchangeSummary(const RunState& rs) {
       rs.outfile,
       "-------------------------------------------------------------------\n");
   for (const Slot& slot : slots) {
-    std::fprintf(rs.outfile, "%-11s", rs.Names[slot.s].c_str());
+    writeBandLabel(rs, rs.Names[slot.s].c_str(), 11);
     writeBandRow(rs, rs.Nametotals[slot.s], slot.pct);
   }
   std::fprintf(

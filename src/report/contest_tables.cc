@@ -1,6 +1,10 @@
 #include "report/contest_tables.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "report/band_rows.h"
 
@@ -17,31 +21,74 @@ const callarray* EndRecord(const RunState& rs) {
   return &rs.dupesheet[1] + rs.totaldscalls;
 }
 
-int BandsWorked(const callarray& rec) {
-  int n = 0;
-  for (std::size_t b = kFirstBand; b <= kLastBand; ++b) {
-    if (rec.modeband[b] != 0) ++n;
+// The top bit of each of the six bytes of WorkedBands: every band worked.
+constexpr std::uint64_t kAllBands = 0x808080808080u;
+
+// The bands 1 to 6 a record was worked on, in one word: byte b - 1 is 0x80
+// when band b was worked, 0 when not. The walks below test all six at once.
+std::uint64_t WorkedBands(const callarray& rec) {
+  std::uint64_t bytes = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Bands 1 to 4 and 5 to 6 as two loads.
+    std::uint32_t low = 0;
+    std::uint16_t high = 0;
+    std::memcpy(&low, &rec.modeband[kFirstBand], sizeof low);
+    std::memcpy(&high, &rec.modeband[kFirstBand + sizeof low], sizeof high);
+    static_assert(sizeof low + sizeof high == kLastBand);
+    bytes = low | std::uint64_t{high} << 32;
+  } else {
+    for (std::size_t b = kFirstBand; b <= kLastBand; ++b) {
+      bytes |= std::uint64_t{rec.modeband[b]} << (8 * (b - kFirstBand));
+    }
   }
-  return n;
+  constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7fu;
+  // A byte's low seven bits plus 0x7f carry into its top bit unless they are
+  // all 0; no sum passes its byte.
+  return (((bytes & kLow7) + kLow7) | bytes) & kAllBands;
 }
 
-// Lists the calls of the records that `worked` accepts, six to a line.
+int BandsWorked(const callarray& rec) {
+  // The flags moved to the bottom bit of their bytes, summed into the top byte.
+  return static_cast<int>(((WorkedBands(rec) >> 7) * 0x0101010101010101u) >>
+                          56);
+}
+
+// The band of a record worked on one band only; 0 for any other record.
+std::size_t OnlyBand(const callarray& rec) {
+  const std::uint64_t bands = WorkedBands(rec);
+  if (bands == 0 || (bands & (bands - 1)) != 0) return 0;
+  return kFirstBand + static_cast<std::size_t>(std::countr_zero(bands) / 8);
+}
+
+// Lists the calls of the records that `worked` accepts, six to a line, each
+// left in a field of 12 as "%-12s" sets it.
 template <class Pred>
 void WriteStationList(const RunState& rs, const char* heading_bands,
                       Pred worked) {
   std::fprintf(rs.outfile,
                "\nThe following stations were worked on %s bands:\n\n",
                heading_bands);
+  constexpr std::size_t kField = 12;
+  // A field is at least 12 bytes, a call longer than its field all of it.
+  std::array<char, kStationsPerLine*(kField + kCallCap) + 1> line{};
+  std::size_t used = 0;
   int on_line = 0;
   for (const callarray* rec = FirstRecord(rs); rec != EndRecord(rs); ++rec) {
     if (!worked(*rec)) continue;
-    std::fprintf(rs.outfile, "%-12s", rec->callworked.c_str());
+    const char* call = rec->callworked.c_str();
+    const std::size_t n = std::strlen(call);
+    std::memcpy(line.data() + used, call, n);
+    if (n < kField) std::memset(line.data() + used + n, ' ', kField - n);
+    used += n < kField ? kField : n;
     if (++on_line == kStationsPerLine) {
-      std::fprintf(rs.outfile, "\n");
+      line[used++] = '\n';
+      std::fwrite(line.data(), 1, used, rs.outfile);
+      used = 0;
       on_line = 0;
     }
   }
-  std::fprintf(rs.outfile, "\n");
+  line[used++] = '\n';
+  std::fwrite(line.data(), 1, used, rs.outfile);
 }
 
 }  // namespace
@@ -103,6 +150,13 @@ BandCounts CountCallsByBands(const RunState& rs) {
   return bandcountqsos;
 }
 
+bool AnyCallOnBands(const RunState& rs, int bands) {
+  for (const callarray* rec = FirstRecord(rs); rec != EndRecord(rs); ++rec) {
+    if (BandsWorked(*rec) == bands) return true;
+  }
+  return false;
+}
+
 void WriteMultiBand(const RunState& rs) {
   const BandCounts bandcountqsos = CountCallsByBands(rs);
   std::fprintf(rs.outfile, "\n");
@@ -124,17 +178,15 @@ void WriteThreeBandList(const RunState& rs) {
 
 void WriteSixBandList(const RunState& rs) {
   WriteStationList(rs, "6", [](const callarray& rec) {
-    return BandsWorked(rec) == static_cast<int>(kLastBand);
+    return WorkedBands(rec) == kAllBands;
   });
 }
 
 void WriteSingleBand(const RunState& rs) {
+  // Slot 0 takes the records of no single band, and is not written.
   std::array<std::int32_t, kLastBand + 1> single{};
   for (const callarray* rec = FirstRecord(rs); rec != EndRecord(rs); ++rec) {
-    if (BandsWorked(*rec) != 1) continue;
-    for (std::size_t b = kFirstBand; b <= kLastBand; ++b) {
-      if (rec->modeband[b] != 0) single[b] += 1;
-    }
+    single[OnlyBand(*rec)] += 1;
   }
   std::fprintf(rs.outfile, "\n");
   std::fprintf(rs.outfile, "------- S i n g l e   B a n d   Q S O s ------\n");

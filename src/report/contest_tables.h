@@ -15,6 +15,10 @@ namespace quorvel {
 using BandCounts = std::array<std::uint32_t, kLastBand + 1>;
 BandCounts CountCallsByBands(const RunState& rs);
 
+// Whether some call was worked on exactly `bands` bands: what
+// CountCallsByBands(rs)[bands] != 0 tells, from the first such call.
+bool AnyCallOnBands(const RunState& rs, int bands);
+
 // Section 13: good contacts by received check, 00 to 99.
 void WriteSweepstakesChecks(const RunState& rs);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "test_util.h"
@@ -101,6 +103,45 @@ TEST(ContestTables, BandCountsAndStationLists) {
       "Band    160     80     40     20     15     10\n"
       "----------------------------------------------\n"
       "QSOs      0      0      0      2      0      0\n",
+      t.report());
+}
+
+// The walks test a record's six bands at once: a band counts as worked for any
+// bits of its byte, the top one alone included, and slot 0 never counts.
+TEST(ContestTables, AnyBitsOfABandsByteMarkItWorked) {
+  TestRun t;
+  RunState& rs = *t.rs;
+  struct Rec {
+    const char* call;
+    std::array<std::uint8_t, kLastBand + 1> modeband;
+  };
+  const Rec recs[] = {
+      {"A1", {0, 0x80, 0, 0, 0, 0, 0}},                 // 160 m only
+      {"B1", {0, 0, 0, 0, 0, 0, 0xff}},                 // 10 m only
+      {"C1", {0, 0, 0, 0, 0, 0x80, 0x01}},              // two bands
+      {"D1", {0xff, 0, 0, 0, 0, 0, 0}},                 // before any known band
+      {"E1", {0, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80}},  // all six
+      {"F1", {7, 0, 4, 2, 1, 0, 0}},                    // 80, 40 and 20 m
+  };
+  for (const Rec& r : recs) {
+    rs.totaldscalls += 1;
+    callarray& rec = rs.dupesheet[rs.totaldscalls];
+    static_cast<void>(rec.callworked.assign(r.call));
+    rec.modeband = r.modeband;
+  }
+  EXPECT_EQ((BandCounts{1, 2, 1, 1, 0, 0, 1}), CountCallsByBands(rs));
+  const bool any[] = {true, true, true, true, false, false, true};
+  for (int n = 0; n <= 6; ++n)
+    EXPECT_EQ(any[n], AnyCallOnBands(rs, n)) << n;
+  WriteSixBandList(rs);
+  WriteSingleBand(rs);
+  EXPECT_EQ(
+      "\nThe following stations were worked on 6 bands:\n\n"
+      "E1          \n"
+      "\n------- S i n g l e   B a n d   Q S O s ------\n"
+      "Band    160     80     40     20     15     10\n"
+      "----------------------------------------------\n"
+      "QSOs      1      0      0      0      0      1\n",
       t.report());
 }
 

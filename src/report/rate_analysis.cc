@@ -50,12 +50,17 @@ BestWindow bestWindow(const RunState& rs, std::int32_t width) {
   BestWindow best{0, 0, 0};
   const BusySpan span = FindBusySpan(rs);
   if (!span.any) return best;
-  for (std::int32_t j = span.m1; j <= span.m2; ++j) {
-    std::int32_t sum = 0;
-    for (std::int32_t k = j; k < j + width; ++k)
-      sum += QsosAt(rs, k);
+  if (width <= 0) return best;  // an empty window counts nothing
+  // The window's sum moves with it: each step takes off the minute that leaves
+  // and adds the one that enters.
+  std::int32_t sum = 0;
+  for (std::int32_t k = span.m1; k < span.m1 + width; ++k)
+    sum += QsosAt(rs, k);
+  for (std::int32_t j = span.m1;; ++j) {
     if (sum > best.count)
       best = {sum, minuteToHhmm(j), minuteToHhmm(j + width - 1)};
+    if (j == span.m2) break;
+    sum += QsosAt(rs, j + width) - QsosAt(rs, j);
   }
   return best;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "test_util.h"
@@ -97,6 +98,51 @@ TEST(RateAnalysis, NoQsoAtAll) {
       "The best 1 minute rates were:\n"
       "\nThere were 0 bandchanges and 0 (0.0%) probable 2nd radio QSOs.\n",
       t.report());
+}
+
+// Every window summed afresh, the first of the busiest kept: what the moving
+// sum must give.
+BestWindow EveryWindowSummed(const RunState& rs, std::int32_t width) {
+  const auto at = [&rs](std::int32_t m) {
+    return m >= 0 && m < kMinuteSlots
+               ? rs.minuterates[static_cast<std::size_t>(m)]
+               : 0;
+  };
+  std::int32_t first = 0;
+  while (first < kMinuteSlots && at(first) == 0)
+    ++first;
+  std::int32_t last = kMinuteSlots - 2;
+  while (last >= 0 && at(last) == 0)
+    --last;
+  BestWindow best{0, 0, 0};
+  if (first == kMinuteSlots || last < 0) return best;
+  for (std::int32_t j = first; j <= last; ++j) {
+    std::int32_t sum = 0;
+    for (std::int32_t k = j; k < j + width; ++k)
+      sum += at(k);
+    if (sum > best.count)
+      best = {sum, minuteToHhmm(j), minuteToHhmm(j + width - 1)};
+  }
+  return best;
+}
+
+// Busy minutes at random, with equal runs and minutes at the table's end
+// (4399 is the last a window may start at, 4400 counts only inside one).
+TEST(RateAnalysis, TheMovingSumFindsTheWindowEveryWindowSummedFinds) {
+  std::mt19937 rng(3);
+  for (int round = 0; round < 300; ++round) {
+    TestRun t;
+    const int busy = static_cast<int>(rng() % 30);
+    for (int i = 0; i < busy; ++i) {
+      const std::size_t m =
+          round % 3 == 0 ? kMinuteSlots - 1 - rng() % 90 : rng() % kMinuteSlots;
+      t.rs->minuterates[m] += 1 + static_cast<std::int32_t>(rng() % 2);
+    }
+    for (std::int32_t width : {60, 30, 10, 1}) {
+      SCOPED_TRACE(std::to_string(round) + " " + std::to_string(width));
+      EXPECT_EQ(EveryWindowSummed(*t.rs, width), bestWindow(*t.rs, width));
+    }
+  }
 }
 
 TEST(RateAnalysis, BandChangeLineSharesSecondRadioQsosOfTheGoodOnes) {

@@ -59,11 +59,12 @@ bool MultiBandTables(const RunState& rs) { return Row(rs).multi_band_tables; }
 
 // The list follows the count of calls worked on exactly three bands.
 bool ThreeBandList(const RunState& rs) {
-  return Row(rs).three_band_list && CountCallsByBands(rs)[3] != 0;
+  return Row(rs).three_band_list && AnyCallOnBands(rs, 3);
 }
 
 bool SixBandList(const RunState& rs) {
-  return Row(rs).multi_band_tables && CountCallsByBands(rs)[kLastBand] != 0;
+  return Row(rs).multi_band_tables &&
+         AnyCallOnBands(rs, static_cast<int>(kLastBand));
 }
 
 struct Section {
