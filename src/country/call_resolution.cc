@@ -1,5 +1,7 @@
 #include "country/call_resolution.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -9,13 +11,11 @@
 namespace quorvel {
 namespace {
 
-constexpr std::array<std::string_view, kOtherContinent + 1> CONTINENTS = {
-    "", "NA", "SA", "EU", "AS", "AF", "OC", "??"};
-
 countryprefix MakeUnknownCountry() {
   countryprefix c{};
   static_cast<void>(c.ctyprefix.assign("???"));
   static_cast<void>(c.cont.assign("??"));
+  c.contslot = kOtherContinent;
   return c;
 }
 
@@ -63,11 +63,48 @@ void getRxCallPfx(RunState& rs) {
 
 namespace {
 
+// The call area of rxcallpfx as it stands, with ctypfx's country when the
+// country file is loaded.
+std::int32_t CallAreaOfPrefix(const RunState& rs) {
+  const std::string_view pfx = rs.rxcallpfx.view();
+  const bool domestic = rs.ctydatfound != 0
+                            ? CurrentCountry(rs).ctyprefix == "K"
+                            : HasUsPrefix(pfx);
+  if (!domestic) return kNotUsCallArea;
+  for (char c : pfx) {
+    if (IsDigit(c)) return c - '0';
+  }
+  return kNotUsCallArea;
+}
+
+// The record (from 1) the partial index holds for `text`, through the cache of
+// short texts. A lookup files the buckets its texts can be in before the
+// partial pass (FileCountryBucket, and FileWholeCalls for a text beginning
+// with "="), and later filings add only texts of other first bytes: what the
+// index gives a text then is what it gives it for the rest of the run.
+std::int32_t FindPartial(RunState& rs, std::string_view text) {
+  const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
+  if (text.size() > sizeof(std::uint64_t)) {
+    return rs.ctypartial.Find(text, stored);
+  }
+  std::uint64_t bytes = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    bytes |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  }
+  auto& entries = rs.ctyshortcache.entries;
+  constexpr int kShift = 64 - std::countr_zero(CtyShortCache::kEntries);
+  CtyShortCache::Entry& e =
+      entries[((bytes + text.size()) * 0x9e3779b97f4a7c15u) >> kShift];
+  if (e.size == text.size() && e.bytes == bytes) return e.record;
+  const std::int32_t found = rs.ctypartial.Find(text, stored);
+  e = {bytes, static_cast<std::uint32_t>(text.size()), found};
+  return found;
+}
+
 // The record (from 1) the passes find for `pfx`, or 0: an exact match first,
 // else the longest entry that begins it.
 std::int32_t LookUpPrefix(RunState& rs, std::string_view pfx) {
   const auto exact = [&rs](std::int32_t r) { return ExactText(rs, r); };
-  const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
 
   FileCountryBucket(rs, pfx);
   std::int32_t found = rs.ctyexact.Find(pfx, exact);
@@ -78,7 +115,7 @@ std::int32_t LookUpPrefix(RunState& rs, std::string_view pfx) {
     const CtyLengths lengths = PartialLengths(rs, pfx);
     for (std::size_t len = pfx.size() - 1; found == 0 && len > 0; --len) {
       if (((lengths >> len) & 1u) != 0) {
-        found = rs.ctypartial.Find(pfx.substr(0, len), stored);
+        found = FindPartial(rs, pfx.substr(0, len));
       }
     }
   }
@@ -108,21 +145,31 @@ void Findcountryprefix(RunState& rs) {
 }
 
 void ResolveCallCountry(RunState& rs) {
-  getRxCallPfx(rs);
-  // The prefix, and so the country, follow from the call alone: a call worked
-  // before resolves as it did then, kept beside its record in the dupe sheet.
+  // The prefix, the country and the call area follow from the call alone: a
+  // call worked before resolves as it did then, kept beside its record in the
+  // dupe sheet.
   std::int32_t* known = nullptr;
   const auto slot = static_cast<std::size_t>(rs.dupeslot);
   if (slot != 0 && rs.dupesheet[slot].callworked == rs.rxcall) {
     known = &rs.callcountry[slot];
     if (*known != 0) {
-      TakeCountry(rs, *known - 1);
+      TakeCountry(rs, *known % kCallAreaUnit - 1);
+      rs.callarea = *known / kCallAreaUnit;
       return;
     }
   }
+  getRxCallPfx(rs);
   const std::int32_t found = LookUpPrefix(rs, rs.rxcallpfx.view());
-  if (known != nullptr) *known = found + 1;
   TakeCountry(rs, found);
+  rs.callarea = CallAreaOfPrefix(rs);
+  if (known != nullptr) *known = found + 1 + rs.callarea * kCallAreaUnit;
+}
+
+void CountCallCountry(RunState& rs) {
+  ResolveCallCountry(rs);
+  countCountry(rs);
+  updateContTotals(rs);
+  rs.callareatot[static_cast<std::size_t>(rs.callarea)] += 1;
 }
 
 const countryprefix& CurrentCountry(const RunState& rs) {
@@ -148,10 +195,8 @@ void countCountry(RunState& rs) {
 }
 
 void updateContTotals(RunState& rs) {
-  const std::string_view cont = CurrentCountry(rs).cont.view();
-  std::size_t s = 1;
-  while (s < kOtherContinent && CONTINENTS[s] != cont)
-    ++s;
+  // The loader gave every record its continent's row.
+  const std::size_t s = CurrentCountry(rs).contslot;
   const auto band = static_cast<std::size_t>(rs.band);
   rs.ContTotals[s][band] += 1;
   rs.ContTotals[0][band] += 1;
@@ -160,18 +205,7 @@ void updateContTotals(RunState& rs) {
 
 void getcallarea(RunState& rs) {
   getRxCallPfx(rs);
-  const std::string_view pfx = rs.rxcallpfx.view();
-  const bool domestic = rs.ctydatfound != 0
-                            ? CurrentCountry(rs).ctyprefix == "K"
-                            : HasUsPrefix(pfx);
-  rs.callarea = kNotUsCallArea;
-  if (!domestic) return;
-  for (char c : pfx) {
-    if (IsDigit(c)) {
-      rs.callarea = c - '0';
-      return;
-    }
-  }
+  rs.callarea = CallAreaOfPrefix(rs);
 }
 
 void countCallArea(RunState& rs) {

@@ -34,6 +34,7 @@ bool AppendText(FixedText<N>& text, bool& ended, int c) {
 // The header values of the country being read.
 struct Country {
   FixedText<2> continent;
+  std::uint8_t continent_slot = 0;  // ContinentSlot(continent), once read
   FixedText<kCtyPrefixCap> main_prefix;
   bool keep = true;        // false: the main prefix does not fit a Names key
   std::int32_t first = 0;  // record of its first entry, once one is stored
@@ -284,6 +285,7 @@ void CountryReader::StoreEntry(const Entry& entry, Country& country) {
   rec.overlong = entry.overlong;
   rec.ctyprefix = country.main_prefix;
   rec.cont = country.continent;
+  rec.contslot = country.continent_slot;
   if (country.first == 0) country.first = rs_.ctypfx + 1;
   rec.ctycountry = country.first;
   // Once the table is full the last record takes every further entry in turn.
@@ -293,6 +295,7 @@ void CountryReader::StoreEntry(const Entry& entry, Country& country) {
 bool CountryReader::ReadNextCountry() {
   Country country;
   if (!ReadHeader(country.continent)) return false;
+  country.continent_slot = ContinentSlot(country.continent.view());
   if (!ReadMainPrefix(country)) return false;
   if (country.keep) EnterCountry(country);
   return ReadEntries(country);
@@ -410,6 +413,15 @@ void NoteNoCountry(RunState& rs, const char* name) {
 
 }  // namespace
 
+std::uint8_t ContinentSlot(std::string_view cont) {
+  constexpr std::array<std::string_view, kOtherContinent + 1> CONTINENTS = {
+      "", "NA", "SA", "EU", "AS", "AF", "OC", "??"};
+  std::size_t s = 1;
+  while (s < kOtherContinent && CONTINENTS[s] != cont)
+    ++s;
+  return static_cast<std::uint8_t>(s);
+}
+
 bool WouldBeTheCountryFile(const char* name) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -441,14 +453,18 @@ namespace {
 // Files the records of bucket b in both indexes, the whole calls only in the
 // exact one. Each text is filed under its first record in file order, which is
 // the record a scan of the passes would find. An entry without "=" is the same
-// text in both indexes, which share a key: it is hashed once.
-void FileBucketRecords(RunState& rs, std::size_t b) {
+// text in both indexes, which share a key: it is hashed once, and kept, so
+// that the indexes take it back under the same key without hashing it again
+// (`hashed`: the bucket was filed before).
+void FileBucketRecords(RunState& rs, std::size_t b, bool hashed) {
   const auto exact = [&rs](std::int32_t r) { return ExactText(rs, r); };
   const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
   for (std::int32_t r = rs.ctybucketfirst[b]; r != 0;
        r = rs.ctytable[static_cast<std::size_t>(r - 1)].bucketnext) {
     const std::string_view t = ExactText(rs, r);
-    const std::uint64_t h = rs.ctyexact.Hash(t);
+    std::uint64_t& kept = rs.ctyhash[static_cast<std::size_t>(r - 1)];
+    if (!hashed) kept = rs.ctyexact.Hash(t);
+    const std::uint64_t h = kept;
     rs.ctyexact.AddFirst(t, h, r, exact);
     if (!IsWholeCall(StoredText(rs, r)))
       rs.ctypartial.AddFirst(t, h, r, stored);
@@ -467,20 +483,21 @@ void FileWholeRecords(RunState& rs) {
 // Makes room for `more` records. The indexes use only the slots the records
 // filed need (a short log touches a few pages of them); when `more` would
 // pass that room, both start again with more room and take back what they
-// held, each text under its first record as before. The room grows eightfold,
-// up to every record, so a long log refiles a few small buckets, twice.
+// held, each text under its first record as before. The first room is twice
+// the first bucket's records; the next is every record, so a log of many
+// calls refiles the first buckets once, and without hashing them again.
 void MakeRoom(RunState& rs, std::int32_t more) {
   rs.ctyfiledrecords += more;
   if (rs.ctyfiledrecords <= rs.ctyindexroom) return;
   // Neither index holds more than every record once.
-  rs.ctyindexroom =
-      std::min(std::max(rs.ctyfiledrecords * 2, rs.ctyindexroom * 8),
-               rs.numberofctydatcalls);
+  rs.ctyindexroom = rs.ctyindexroom == 0 ? std::min(rs.ctyfiledrecords * 2,
+                                                    rs.numberofctydatcalls)
+                                         : rs.numberofctydatcalls;
   const auto room = static_cast<std::size_t>(rs.ctyindexroom);
   rs.ctyexact.Start(room, rs.ctyexact.key());
   rs.ctypartial.Start(room, rs.ctyexact.key());
   for (std::size_t b = 0; b < kCtyBuckets; ++b) {
-    if (rs.ctybucketfiled[b]) FileBucketRecords(rs, b);
+    if (rs.ctybucketfiled[b]) FileBucketRecords(rs, b, true);
   }
   if (rs.ctywholecallsfiled) FileWholeRecords(rs);
 }
@@ -492,7 +509,7 @@ void FileCountryBucket(RunState& rs, std::string_view text) {
   if (rs.ctybucketfiled[b]) return;
   MakeRoom(rs, rs.ctybucketsize[b]);
   rs.ctybucketfiled[b] = true;
-  FileBucketRecords(rs, b);
+  FileBucketRecords(rs, b, false);
 }
 
 void FileWholeCalls(RunState& rs) {

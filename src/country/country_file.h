@@ -26,6 +26,11 @@ namespace quorvel {
 // that cannot be read stops the run (kStopRun) with its read error.
 Flow loadCountryFile(RunState& rs);
 
+// The row of ContTotals a continent code counts in: the first of CONTINENTS
+// slots 1 to 6 ("NA", "SA", "EU", "AS", "AF", "OC") that equals it, else 7
+// (kOtherContinent), the row of "??" and of every other code.
+std::uint8_t ContinentSlot(std::string_view cont);
+
 // Whether a report of this name would be the country file: the file that
 // loadCountryFile reads (CTY.DAT, else cty.dat, in the working directory), by
 // file identity, or a new file that would be created under one of those names

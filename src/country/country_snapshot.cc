@@ -52,6 +52,11 @@ void CopyCountrySection(const RunState& from, RunState& to) {
   } else {
     to.ctyexact = from.ctyexact;  // the hash key goes with its slots
     to.ctypartial = from.ctypartial;
+    // The filed records' hashes, which a refiling takes back.
+    for (std::size_t r = 0;
+         r < static_cast<std::size_t>(from.numberofctydatcalls); ++r) {
+      to.ctyhash[r] = from.ctyhash[r];
+    }
   }
   to.ctypartiallengths = from.ctypartiallengths;
   to.ctybucketfirst = from.ctybucketfirst;
