@@ -150,6 +150,10 @@ inline constexpr std::int32_t kUnknownCountry = -1;  // ctypfx of no country
 // The country indexes are filed a bucket at a time, when a prefix first needs
 // it: entries by the first byte of their text, the last bucket for empty ones.
 inline constexpr std::size_t kCtyBuckets = 257;
+// Words of the filter of filed texts: two bits of a word for each text the
+// indexes hold, so that most prefixes no entry has are answered without a
+// lookup.
+inline constexpr std::size_t kCtyTextBitWords = 8192;
 
 // The country tally gives a row to every country at its first contact,
 // whatever the file holds. A call has one country, and every counted call is
@@ -340,6 +344,8 @@ struct RunState {
       ctypartiallengths{};  // by first two bytes: lengths of stored texts
   std::array<std::uint64_t, kCtyRecords>
       ctyhash{};  // by record (from 0): its exact text's hash, once filed
+  std::array<std::uint64_t, kCtyTextBitWords>
+      ctytextbits{};  // filter of the texts filed in ctyexact and ctypartial
   std::array<std::int32_t, kCtyBuckets>
       ctybucketfirst{};  // first record (from 1) of each bucket; 0: empty
   std::array<bool, kCtyBuckets>

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "core/char_class.h"
@@ -29,12 +30,43 @@ bool HasUsPrefix(std::string_view call) {
   return c0 == 'A' && call.size() > 1 && call[1] >= 'A' && call[1] <= 'L';
 }
 
+// Whether two calls are the same text, compared in at most two words each:
+// a call of memcmp costs more than the compare.
+bool SameCall(std::string_view a, std::string_view b) {
+  static_assert(kCallCap <= 16, "a call is two words at most");
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n >= 8) {
+    std::uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a.data(), 8);
+    std::memcpy(&a1, a.data() + n - 8, 8);
+    std::memcpy(&b0, b.data(), 8);
+    std::memcpy(&b1, b.data() + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (n >= 4) {
+    std::uint32_t a0, a1, b0, b1;
+    std::memcpy(&a0, a.data(), 4);
+    std::memcpy(&a1, a.data() + n - 4, 4);
+    std::memcpy(&b0, b.data(), 4);
+    std::memcpy(&b1, b.data() + n - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void getRxCallPfx(RunState& rs) {
   const std::string_view call = rs.rxcall.view();
-  const std::size_t slash = call.find('/');
-  if (slash == std::string_view::npos) {
+  // A call is a few bytes: a loop finds its "/" sooner than a call would.
+  std::size_t slash = 0;
+  while (slash < call.size() && call[slash] != '/')
+    ++slash;
+  if (slash == call.size()) {
     static_cast<void>(rs.rxcallpfx.assign(call));
     return;
   }
@@ -85,7 +117,7 @@ std::int32_t CallAreaOfPrefix(const RunState& rs) {
 std::int32_t FindPartial(RunState& rs, std::string_view text) {
   const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
   if (text.size() > sizeof(std::uint64_t)) {
-    return rs.ctypartial.Find(text, stored);
+    return MayBeFiled(rs, text) ? rs.ctypartial.Find(text, stored) : 0;
   }
   std::uint64_t bytes = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -96,7 +128,8 @@ std::int32_t FindPartial(RunState& rs, std::string_view text) {
   CtyShortCache::Entry& e =
       entries[((bytes + text.size()) * 0x9e3779b97f4a7c15u) >> kShift];
   if (e.size == text.size() && e.bytes == bytes) return e.record;
-  const std::int32_t found = rs.ctypartial.Find(text, stored);
+  const std::int32_t found =
+      MayBeFiled(rs, text) ? rs.ctypartial.Find(text, stored) : 0;
   e = {bytes, static_cast<std::uint32_t>(text.size()), found};
   return found;
 }
@@ -107,7 +140,7 @@ std::int32_t LookUpPrefix(RunState& rs, std::string_view pfx) {
   const auto exact = [&rs](std::int32_t r) { return ExactText(rs, r); };
 
   FileCountryBucket(rs, pfx);
-  std::int32_t found = rs.ctyexact.Find(pfx, exact);
+  std::int32_t found = MayBeFiled(rs, pfx) ? rs.ctyexact.Find(pfx, exact) : 0;
   // Partial pass: the longest entry, as stored, that begins the prefix. Only
   // the lengths of entries with the prefix's first two bytes can match.
   if (found == 0 && pfx.size() > 1) {
@@ -150,7 +183,8 @@ void ResolveCallCountry(RunState& rs) {
   // dupe sheet.
   std::int32_t* known = nullptr;
   const auto slot = static_cast<std::size_t>(rs.dupeslot);
-  if (slot != 0 && rs.dupesheet[slot].callworked == rs.rxcall) {
+  if (slot != 0 &&
+      SameCall(rs.dupesheet[slot].callworked.view(), rs.rxcall.view())) {
     known = &rs.callcountry[slot];
     if (*known != 0) {
       TakeCountry(rs, *known % kCallAreaUnit - 1);

@@ -438,17 +438,13 @@ bool WouldBeTheCountryFile(const char* name) {
   return fs::equivalent(dir, ".", ec) && IsCountryFileName(report.filename());
 }
 
-std::string_view StoredText(const RunState& rs, std::int32_t r) {
-  return rs.ctytable[static_cast<std::size_t>(r - 1)].ctycallsign.view();
-}
-
-std::string_view ExactText(const RunState& rs, std::int32_t r) {
-  std::string_view t = StoredText(rs, r);
-  if (!t.empty() && t[0] == '=') t.remove_prefix(1);
-  return t;
-}
-
 namespace {
+
+// Sets the bits of a text filed (see MayBeFiled).
+void NoteFiledText(RunState& rs, std::string_view text) {
+  const TextBits b = TextBitsOf(text);
+  rs.ctytextbits[b.word] |= b.bits;
+}
 
 // Files the records of bucket b in both indexes, the whole calls only in the
 // exact one. Each text is filed under its first record in file order, which is
@@ -463,7 +459,10 @@ void FileBucketRecords(RunState& rs, std::size_t b, bool hashed) {
        r = rs.ctytable[static_cast<std::size_t>(r - 1)].bucketnext) {
     const std::string_view t = ExactText(rs, r);
     std::uint64_t& kept = rs.ctyhash[static_cast<std::size_t>(r - 1)];
-    if (!hashed) kept = rs.ctyexact.Hash(t);
+    if (!hashed) {
+      kept = rs.ctyexact.Hash(t);
+      NoteFiledText(rs, t);
+    }
     const std::uint64_t h = kept;
     rs.ctyexact.AddFirst(t, h, r, exact);
     if (!IsWholeCall(StoredText(rs, r)))
@@ -477,6 +476,7 @@ void FileWholeRecords(RunState& rs) {
   for (std::int32_t r = rs.ctywholefirst; r != 0;
        r = rs.ctytable[static_cast<std::size_t>(r - 1)].wholenext) {
     rs.ctypartial.AddFirst(StoredText(rs, r), r, stored);
+    NoteFiledText(rs, StoredText(rs, r));
   }
 }
 

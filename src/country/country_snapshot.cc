@@ -52,6 +52,7 @@ void CopyCountrySection(const RunState& from, RunState& to) {
   } else {
     to.ctyexact = from.ctyexact;  // the hash key goes with its slots
     to.ctypartial = from.ctypartial;
+    to.ctytextbits = from.ctytextbits;
     // The filed records' hashes, which a refiling takes back.
     for (std::size_t r = 0;
          r < static_cast<std::size_t>(from.numberofctydatcalls); ++r) {
