@@ -169,7 +169,7 @@ inline constexpr std::size_t kCountryRows = kMaxQsos + 1;
 // a search longer.
 struct CtyShortCache {
   struct Entry {
-    std::uint64_t bytes;  // the text's bytes, the first in the lowest byte
+    std::uint64_t bytes;  // the text's bytes, read as the lookup reads them
     std::uint32_t size;   // 0: the entry holds no text
     std::int32_t record;  // what the partial index found for it
   };

@@ -119,9 +119,21 @@ std::int32_t FindPartial(RunState& rs, std::string_view text) {
   if (text.size() > sizeof(std::uint64_t)) {
     return MayBeFiled(rs, text) ? rs.ctypartial.Find(text, stored) : 0;
   }
+  // Its bytes, read in two pieces that may overlap: with its size they tell
+  // the text.
+  const char* const p = text.data();
+  const std::size_t n = text.size();
   std::uint64_t bytes = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    bytes |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  if (n >= 4) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, p, sizeof first);
+    std::memcpy(&last, p + n - 4, sizeof last);
+    bytes = first | std::uint64_t{last} << 32;
+  } else if (n > 0) {
+    bytes = static_cast<unsigned char>(p[0]) |
+            std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
+            std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
   }
   auto& entries = rs.ctyshortcache.entries;
   constexpr int kShift = 64 - std::countr_zero(CtyShortCache::kEntries);

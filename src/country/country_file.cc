@@ -321,11 +321,6 @@ bool IsWholeCall(std::string_view stored) {
   return !stored.empty() && stored[0] == '=';
 }
 
-// The bucket of an exact text: its first byte, or the last bucket when empty.
-std::size_t BucketOf(std::string_view text) {
-  return text.empty() ? kCtyBuckets - 1 : static_cast<unsigned char>(text[0]);
-}
-
 // Starts the indexes and chains the entries, in file order, into the buckets
 // of their exact texts, and the whole calls ("=" first) into a chain of their
 // own; no text is hashed yet. A lookup files the bucket of its prefix's first
@@ -351,7 +346,7 @@ void BuildIndexes(RunState& rs) {
     if (rec.overlong) continue;
     const std::string_view text = StoredText(rs, r);
     NoteLength(rs, text);
-    const std::size_t b = BucketOf(ExactText(rs, r));
+    const std::size_t b = CountryBucketOf(ExactText(rs, r));
     if (last[b] == 0) {
       rs.ctybucketfirst[b] = r;
     } else {
@@ -504,9 +499,7 @@ void MakeRoom(RunState& rs, std::int32_t more) {
 
 }  // namespace
 
-void FileCountryBucket(RunState& rs, std::string_view text) {
-  const std::size_t b = BucketOf(text);
-  if (rs.ctybucketfiled[b]) return;
+void FileNewCountryBucket(RunState& rs, std::size_t b) {
   MakeRoom(rs, rs.ctybucketsize[b]);
   rs.ctybucketfiled[b] = true;
   FileBucketRecords(rs, b, false);

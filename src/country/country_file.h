@@ -51,12 +51,23 @@ inline std::string_view ExactText(const RunState& rs, std::int32_t r) {
   return t;
 }
 
+// The bucket of an exact text: its first byte, or the last bucket when empty.
+inline std::size_t CountryBucketOf(std::string_view text) {
+  return text.empty() ? kCtyBuckets - 1 : static_cast<unsigned char>(text[0]);
+}
+
+// Files bucket b in both indexes; it was not filed yet.
+void FileNewCountryBucket(RunState& rs, std::size_t b);
+
 // Files in both indexes, once, the entries whose exact text begins with the
 // first byte of `text` (the empty ones for an empty `text`), other than the
 // whole calls in the partial index. Every entry the exact pass can find for
 // `text`, and the partial pass for any prefix of it, is among them (or, for a
 // `text` beginning with "=", among the whole calls too).
-void FileCountryBucket(RunState& rs, std::string_view text);
+inline void FileCountryBucket(RunState& rs, std::string_view text) {
+  const std::size_t b = CountryBucketOf(text);
+  if (!rs.ctybucketfiled[b]) FileNewCountryBucket(rs, b);
+}
 
 // Files the whole-call entries ("=" first) in the partial index, once: they
 // can match only a prefix that begins with "=", so loading leaves them out.
