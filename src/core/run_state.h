@@ -162,9 +162,10 @@ inline constexpr std::size_t kCtyTextBitWords = 8192;
 inline constexpr std::size_t kCountryRows = kMaxQsos + 1;
 
 // The records the partial pass found (0: none) for the texts of up to eight
-// bytes it looked up last, each entry under the text's bytes: the same few
-// hundred country prefixes come back call after call. An entry only spares a
-// lookup in the index; entries are placed by a multiplication of the bytes,
+// bytes it looked up last, each entry under the text's bytes: some thousand
+// country prefixes come back call after call (a full log of the real file
+// meets about 1,300 of them and 2,200 texts no entry has). An entry only spares
+// a lookup in the index; entries are placed by a multiplication of the bytes,
 // not a keyed hash, so texts that share one push each other out and never make
 // a search longer.
 struct CtyShortCache {
@@ -173,7 +174,7 @@ struct CtyShortCache {
     std::uint32_t size;   // 0: the entry holds no text
     std::int32_t record;  // what the partial index found for it
   };
-  static constexpr std::size_t kEntries = 512;
+  static constexpr std::size_t kEntries = 4096;
   std::array<Entry, kEntries> entries{};
 };
 
