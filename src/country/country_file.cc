@@ -344,9 +344,10 @@ void BuildIndexes(RunState& rs) {
     rec.bucketnext = 0;
     rec.wholenext = 0;
     if (rec.overlong) continue;
-    const std::string_view text = StoredText(rs, r);
+    const std::string_view text = rec.ctycallsign.view();
     NoteLength(rs, text);
-    const std::size_t b = CountryBucketOf(ExactText(rs, r));
+    const bool whole = IsWholeCall(text);
+    const std::size_t b = CountryBucketOf(text.substr(whole ? 1 : 0));
     if (last[b] == 0) {
       rs.ctybucketfirst[b] = r;
     } else {
@@ -354,7 +355,7 @@ void BuildIndexes(RunState& rs) {
     }
     last[b] = r;
     ++rs.ctybucketsize[b];
-    if (IsWholeCall(text)) {
+    if (whole) {
       ++rs.ctywholecount;
       if (last_whole == 0) {
         rs.ctywholefirst = r;
