@@ -150,10 +150,13 @@ inline constexpr std::int32_t kUnknownCountry = -1;  // ctypfx of no country
 // The country indexes are filed a bucket at a time, when a prefix first needs
 // it: entries by the first byte of their text, the last bucket for empty ones.
 inline constexpr std::size_t kCtyBuckets = 257;
-// Words of the filter of filed texts: two bits of a word for each text the
+// Words of the filter of filed texts: each bucket, when first filed, takes a
+// run of words (one for every four of its texts, and the whole calls' stored
+// texts with the bucket of "="), two bits of which stand for each text the
 // indexes hold, so that most prefixes no entry has are answered without a
-// lookup.
-inline constexpr std::size_t kCtyTextBitWords = 8192;
+// lookup, and a short log touches a few pages of it.
+inline constexpr std::size_t kCtyTextBitWords =
+    (2 * kCtyRecords) / 4 + kCtyBuckets;
 
 // The country tally gives a row to every country at its first contact,
 // whatever the file holds. A call has one country, and every counted call is
@@ -344,9 +347,17 @@ struct RunState {
   std::array<CtyLengths, kCtyLeadSlots>
       ctypartiallengths{};  // by first two bytes: lengths of stored texts
   std::array<std::uint64_t, kCtyRecords>
-      ctyhash{};  // by record (from 0): its exact text's hash, once filed
+      ctyhash{};  // exact texts' hashes of the filed records, in filing order
+  std::array<std::int32_t, kCtyBuckets>
+      ctyhashfirst{};           // where each filed bucket's hashes begin
+  std::int32_t ctyhashcount{};  // hashes kept in ctyhash
   std::array<std::uint64_t, kCtyTextBitWords>
       ctytextbits{};  // filter of the texts filed in ctyexact and ctypartial
+  std::array<std::uint32_t, kCtyBuckets>
+      ctybitsfirst{};  // first word of each bucket's run in ctytextbits
+  std::array<std::uint32_t, kCtyBuckets>
+      ctybitswords{};           // words of each bucket's run; 0: none yet
+  std::uint32_t ctybitsused{};  // words of ctytextbits given to buckets
   std::array<std::int32_t, kCtyBuckets>
       ctybucketfirst{};  // first record (from 1) of each bucket; 0: empty
   std::array<bool, kCtyBuckets>

@@ -436,9 +436,21 @@ bool WouldBeTheCountryFile(const char* name) {
 
 namespace {
 
-// Sets the bits of a text filed (see MayBeFiled).
+// Sets the bits of a text filed (see MayBeFiled). Its bucket's run of words
+// is given at the first of its texts: a word for every four texts the bucket
+// can hold, with the whole calls' stored texts in the bucket of "=".
 void NoteFiledText(RunState& rs, std::string_view text) {
-  const TextBits b = TextBitsOf(text);
+  const std::size_t bucket = CountryBucketOf(text);
+  if (rs.ctybitswords[bucket] == 0) {
+    const auto texts =
+        static_cast<std::uint32_t>(rs.ctybucketsize[bucket]) +
+        (bucket == '=' ? static_cast<std::uint32_t>(rs.ctywholecount) : 0u);
+    rs.ctybitsfirst[bucket] = rs.ctybitsused;
+    rs.ctybitswords[bucket] = texts / 4 + 1;
+    rs.ctybitsused += rs.ctybitswords[bucket];
+  }
+  const TextBits b =
+      TextBitsOf(text, rs.ctybitsfirst[bucket], rs.ctybitswords[bucket]);
   rs.ctytextbits[b.word] |= b.bits;
 }
 
@@ -451,10 +463,16 @@ void NoteFiledText(RunState& rs, std::string_view text) {
 void FileBucketRecords(RunState& rs, std::size_t b, bool hashed) {
   const auto exact = [&rs](std::int32_t r) { return ExactText(rs, r); };
   const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
+  // A bucket's hashes are kept in a run of their own, in chain order.
+  if (!hashed) {
+    rs.ctyhashfirst[b] = rs.ctyhashcount;
+    rs.ctyhashcount += rs.ctybucketsize[b];
+  }
+  auto at = static_cast<std::size_t>(rs.ctyhashfirst[b]);
   for (std::int32_t r = rs.ctybucketfirst[b]; r != 0;
        r = rs.ctytable[static_cast<std::size_t>(r - 1)].bucketnext) {
     const std::string_view t = ExactText(rs, r);
-    std::uint64_t& kept = rs.ctyhash[static_cast<std::size_t>(r - 1)];
+    std::uint64_t& kept = rs.ctyhash[at++];
     if (!hashed) {
       kept = rs.ctyexact.Hash(t);
       NoteFiledText(rs, t);

@@ -73,15 +73,17 @@ inline void FileCountryBucket(RunState& rs, std::string_view text) {
 // can match only a prefix that begins with "=", so loading leaves them out.
 void FileWholeCalls(RunState& rs);
 
-// The word of ctytextbits and the two bits in it that stand for `text`. The
-// bits come from a multiplication of the text's first and last bytes, not a
-// keyed hash: texts that share bits only make the filter answer "maybe" more
-// often, and a "maybe" is looked up in the index as without the filter.
+// The place of `text` in the filter of filed texts: a word of its bucket's run
+// (`words` words from `first`) and the two bits in it that stand for it. They
+// come from a multiplication of the text's first and last bytes, not a keyed
+// hash: texts that share bits only make the filter answer "maybe" more often,
+// and a "maybe" is looked up in the index as without the filter.
 struct TextBits {
   std::size_t word;
   std::uint64_t bits;
 };
-inline TextBits TextBitsOf(std::string_view text) {
+inline TextBits TextBitsOf(std::string_view text, std::uint32_t first,
+                           std::uint32_t words) {
   const char* const p = text.data();
   const std::size_t n = text.size();
   std::uint64_t head = 0;
@@ -90,11 +92,11 @@ inline TextBits TextBitsOf(std::string_view text) {
     std::memcpy(&head, p, sizeof head);
     std::memcpy(&tail, p + n - 8, sizeof tail);
   } else if (n >= 4) {
-    std::uint32_t first;
+    std::uint32_t lead;
     std::uint32_t last;
-    std::memcpy(&first, p, sizeof first);
+    std::memcpy(&lead, p, sizeof lead);
     std::memcpy(&last, p + n - 4, sizeof last);
-    head = first | std::uint64_t{last} << 32;
+    head = lead | std::uint64_t{last} << 32;
   } else if (n > 0) {
     head = static_cast<unsigned char>(p[0]) |
            std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
@@ -105,16 +107,20 @@ inline TextBits TextBitsOf(std::string_view text) {
   h ^= h >> 29;
   h *= 0xbf58476d1ce4e5b9u;
   h ^= h >> 32;
-  constexpr int kWordBits = std::countr_zero(kCtyTextBitWords);
+  const std::uint64_t within = ((h >> 32) * words) >> 32;  // below `words`
   return {
-      static_cast<std::size_t>(h >> (64 - kWordBits)),
+      first + static_cast<std::size_t>(within),
       (std::uint64_t{1} << (h & 63)) | (std::uint64_t{1} << ((h >> 6) & 63))};
 }
 
 // False when neither index holds `text`; true when one may. Every text of the
-// buckets filed and, once filed, of the whole calls has its bits set.
+// buckets filed and, once filed, of the whole calls has its bits set, in the
+// run of its first byte's bucket; a bucket without a run holds no text.
 inline bool MayBeFiled(const RunState& rs, std::string_view text) {
-  const TextBits b = TextBitsOf(text);
+  const std::size_t bucket = CountryBucketOf(text);
+  const std::uint32_t words = rs.ctybitswords[bucket];
+  if (words == 0) return false;
+  const TextBits b = TextBitsOf(text, rs.ctybitsfirst[bucket], words);
   return (rs.ctytextbits[b.word] & b.bits) == b.bits;
 }
 
