@@ -436,11 +436,14 @@ bool WouldBeTheCountryFile(const char* name) {
 
 namespace {
 
-// Sets the bits of a text filed (see MayBeFiled). Its bucket's run of words
-// is given at the first of its texts: a word for every four texts the bucket
-// can hold, with the whole calls' stored texts in the bucket of "=".
-void NoteFiledText(RunState& rs, std::string_view text) {
-  const std::size_t bucket = CountryBucketOf(text);
+// The run of filter words of a bucket, given at the first of its texts: a
+// word for every four texts the bucket can hold, with the whole calls' stored
+// texts in the bucket of "=".
+struct BitsRun {
+  std::uint32_t first;
+  std::uint32_t words;
+};
+BitsRun BitsRunOf(RunState& rs, std::size_t bucket) {
   if (rs.ctybitswords[bucket] == 0) {
     const auto texts =
         static_cast<std::uint32_t>(rs.ctybucketsize[bucket]) +
@@ -449,8 +452,12 @@ void NoteFiledText(RunState& rs, std::string_view text) {
     rs.ctybitswords[bucket] = texts / 4 + 1;
     rs.ctybitsused += rs.ctybitswords[bucket];
   }
-  const TextBits b =
-      TextBitsOf(text, rs.ctybitsfirst[bucket], rs.ctybitswords[bucket]);
+  return {rs.ctybitsfirst[bucket], rs.ctybitswords[bucket]};
+}
+
+// Sets the bits of a text filed (see MayBeFiled) in its bucket's run.
+void NoteFiledText(RunState& rs, std::string_view text, BitsRun run) {
+  const TextBits b = TextBitsOf(text, run.first, run.words);
   rs.ctytextbits[b.word] |= b.bits;
 }
 
@@ -469,13 +476,15 @@ void FileBucketRecords(RunState& rs, std::size_t b, bool hashed) {
     rs.ctyhashcount += rs.ctybucketsize[b];
   }
   auto at = static_cast<std::size_t>(rs.ctyhashfirst[b]);
+  // Every exact text of the bucket begins with its byte: one run for all.
+  const BitsRun run = BitsRunOf(rs, b);
   for (std::int32_t r = rs.ctybucketfirst[b]; r != 0;
        r = rs.ctytable[static_cast<std::size_t>(r - 1)].bucketnext) {
     const std::string_view t = ExactText(rs, r);
     std::uint64_t& kept = rs.ctyhash[at++];
     if (!hashed) {
       kept = rs.ctyexact.Hash(t);
-      NoteFiledText(rs, t);
+      NoteFiledText(rs, t, run);
     }
     const std::uint64_t h = kept;
     rs.ctyexact.AddFirst(t, h, r, exact);
@@ -487,10 +496,11 @@ void FileBucketRecords(RunState& rs, std::size_t b, bool hashed) {
 // Files the whole calls in the partial index.
 void FileWholeRecords(RunState& rs) {
   const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
+  const BitsRun run = BitsRunOf(rs, '=');  // "=" begins every stored text
   for (std::int32_t r = rs.ctywholefirst; r != 0;
        r = rs.ctytable[static_cast<std::size_t>(r - 1)].wholenext) {
     rs.ctypartial.AddFirst(StoredText(rs, r), r, stored);
-    NoteFiledText(rs, StoredText(rs, r));
+    NoteFiledText(rs, StoredText(rs, r), run);
   }
 }
 
