@@ -349,7 +349,7 @@ struct RunState {
   std::array<std::uint64_t, kCtyRecords>
       ctyhash{};  // exact texts' hashes of the filed records, in filing order
   std::array<std::int32_t, kCtyBuckets>
-      ctyhashfirst{};           // where each filed bucket's hashes begin
+      ctyhashfirst{};  // 1 + where each filed bucket's hashes begin; 0: none
   std::int32_t ctyhashcount{};  // hashes kept in ctyhash
   std::array<std::uint64_t, kCtyTextBitWords>
       ctytextbits{};  // filter of the texts filed in ctyexact and ctypartial

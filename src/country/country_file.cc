@@ -466,27 +466,32 @@ void NoteFiledText(RunState& rs, std::string_view text, BitsRun run) {
 // the record a scan of the passes would find. An entry without "=" is the same
 // text in both indexes, which share a key: it is hashed once, and kept, so
 // that the indexes take it back under the same key without hashing it again
-// (`hashed`: the bucket was filed before).
+// (`hashed`: the bucket was filed before). Once the indexes have room for
+// every record they are not started again but when whole calls join in late;
+// the hashes of the buckets filed from then on are not kept.
 void FileBucketRecords(RunState& rs, std::size_t b, bool hashed) {
   const auto exact = [&rs](std::int32_t r) { return ExactText(rs, r); };
   const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
   // A bucket's hashes are kept in a run of their own, in chain order.
-  if (!hashed) {
-    rs.ctyhashfirst[b] = rs.ctyhashcount;
+  if (!hashed && rs.ctyindexroom < rs.numberofctydatcalls) {
+    rs.ctyhashfirst[b] = rs.ctyhashcount + 1;
     rs.ctyhashcount += rs.ctybucketsize[b];
   }
-  auto at = static_cast<std::size_t>(rs.ctyhashfirst[b]);
+  const bool kept_hashes = rs.ctyhashfirst[b] != 0;
+  auto at = kept_hashes ? static_cast<std::size_t>(rs.ctyhashfirst[b] - 1) : 0;
   // Every exact text of the bucket begins with its byte: one run for all.
   const BitsRun run = BitsRunOf(rs, b);
   for (std::int32_t r = rs.ctybucketfirst[b]; r != 0;
        r = rs.ctytable[static_cast<std::size_t>(r - 1)].bucketnext) {
     const std::string_view t = ExactText(rs, r);
-    std::uint64_t& kept = rs.ctyhash[at++];
-    if (!hashed) {
-      kept = rs.ctyexact.Hash(t);
-      NoteFiledText(rs, t, run);
+    std::uint64_t h = 0;
+    if (hashed && kept_hashes) {
+      h = rs.ctyhash[at++];
+    } else {
+      h = rs.ctyexact.Hash(t);
+      if (kept_hashes) rs.ctyhash[at++] = h;
     }
-    const std::uint64_t h = kept;
+    if (!hashed) NoteFiledText(rs, t, run);
     rs.ctyexact.AddFirst(t, h, r, exact);
     if (!IsWholeCall(StoredText(rs, r)))
       rs.ctypartial.AddFirst(t, h, r, stored);
