@@ -217,10 +217,7 @@ bool CountCountryAndCallArea(RunState& rs, const ContestProfile& profile) {
     countCallArea(rs);
     return false;
   }
-  ResolveCallCountry(rs);
-  countCountry(rs);
-  updateContTotals(rs);
-  countCallArea(rs);
+  CountCallCountry(rs);
   return true;
 }
 

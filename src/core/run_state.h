@@ -151,9 +151,13 @@ static_assert(kMultSlots <= TextIndex<kKeyIndexSlots>::kMaxRecords &&
 inline constexpr std::size_t kOtherContinent = 7;
 inline constexpr std::int32_t kNotUsCallArea = 10;  // after call areas 0 to 9
 inline constexpr std::size_t kCallAreaSlots = kNotUsCallArea + 1;
+// A call's resolved country and call area share one word of callcountry: the
+// record below kCallAreaUnit, the call area above it.
+inline constexpr std::int32_t kCallAreaUnit = 1 << 24;
 
 // ---- country/country_file ----
 inline constexpr int kCtyRecords = 100000;
+static_assert(kCtyRecords + 1 < kCallAreaUnit);
 inline constexpr int kCtyCallCap = 31;  // the real file's longest entry has 14
 inline constexpr int kCtyPrefixCap = kNameKeyCap;
 static_assert(kMultKeyCap >= kCtyPrefixCap);
@@ -168,6 +172,13 @@ inline constexpr std::int32_t kUnknownCountry = -1;  // ctypfx of no country
 // The country indexes are filed a bucket at a time, when a prefix first needs
 // it: entries by the first byte of their text, the last bucket for empty ones.
 inline constexpr std::size_t kCtyBuckets = 257;
+// Words of the filter of filed texts: each bucket, when first filed, takes a
+// run of words (one for every four of its texts, and the whole calls' stored
+// texts with the bucket of "="), two bits of which stand for each text the
+// indexes hold, so that most prefixes no entry has are answered without a
+// lookup, and a short log touches a few pages of it.
+inline constexpr std::size_t kCtyTextBitWords =
+    (2 * kCtyRecords) / 4 + kCtyBuckets;
 
 // The country tally gives a row to every country at its first contact,
 // whatever the file holds. A call has one country, and every counted call is
@@ -175,12 +186,30 @@ inline constexpr std::size_t kCtyBuckets = 257;
 // row 0 holds the band totals.
 inline constexpr std::size_t kCountryRows = kMaxQsos + 1;
 
+// The records the partial pass found (0: none) for the texts of up to eight
+// bytes it looked up last, each entry under the text's bytes: some thousand
+// country prefixes come back call after call (a full log of the real file
+// meets about 1,300 of them and 2,200 texts no entry has). An entry only spares
+// a lookup in the index; entries are placed by a multiplication of the bytes,
+// not a keyed hash, so texts that share one push each other out and never make
+// a search longer.
+struct CtyShortCache {
+  struct Entry {
+    std::uint64_t bytes;  // the text's bytes, read as the lookup reads them
+    std::uint32_t size;   // 0: the entry holds no text
+    std::int32_t record;  // what the partial index found for it
+  };
+  static constexpr std::size_t kEntries = 4096;
+  std::array<Entry, kEntries> entries{};
+};
+
 // One entry of the country file with its country's main prefix and continent.
 struct countryprefix {
   FixedText<kCtyCallCap> ctycallsign{};  // the entry, a leading "=" kept
   bool overlong{};  // entry longer than ctycallsign: matches nothing
   FixedText<kCtyPrefixCap> ctyprefix{};  // main prefix of the entry's country
   FixedText<2> cont{};                   // continent code
+  std::uint8_t contslot{};    // row of cont in ContTotals: 1 to 6, else 7
   std::int32_t ctycountry{};  // record (from 1) of its country's first entry,
                               // which stands for the country; 0: unknown
   std::int32_t bucketnext{};  // next record (from 1) in the bucket of its
@@ -342,6 +371,18 @@ struct RunState {
   TextIndex<kCtyIndexSlots> ctypartial{};  // stored text -> record
   std::array<CtyLengths, kCtyLeadSlots>
       ctypartiallengths{};  // by first two bytes: lengths of stored texts
+  std::array<std::uint64_t, kCtyRecords>
+      ctyhash{};  // exact texts' hashes of the filed records, in filing order
+  std::array<std::int32_t, kCtyBuckets>
+      ctyhashfirst{};  // 1 + where each filed bucket's hashes begin; 0: none
+  std::int32_t ctyhashcount{};  // hashes kept in ctyhash
+  std::array<std::uint64_t, kCtyTextBitWords>
+      ctytextbits{};  // filter of the texts filed in ctyexact and ctypartial
+  std::array<std::uint32_t, kCtyBuckets>
+      ctybitsfirst{};  // first word of each bucket's run in ctytextbits
+  std::array<std::uint32_t, kCtyBuckets>
+      ctybitswords{};           // words of each bucket's run; 0: none yet
+  std::uint32_t ctybitsused{};  // words of ctytextbits given to buckets
   std::array<std::int32_t, kCtyBuckets>
       ctybucketfirst{};  // first record (from 1) of each bucket; 0: empty
   std::array<bool, kCtyBuckets>
@@ -364,10 +405,12 @@ struct RunState {
 
   // ---- country/call_resolution ----
   FixedText<kCallCap> rxcallpfx{};  // prefix of rxcall, set by getRxCallPfx
+  CtyShortCache ctyshortcache{};    // short texts of the partial pass
   std::int32_t nlswitch{1};         // 1 until the first unknown-prefix note
   std::array<std::int32_t, kMaxQsos + 1>
       callcountry{};  // by dupe-sheet record: 1 + the record (from 1, 0 for
-                      // none) its call resolved to; 0 until resolved
+                      // none) its call resolved to, plus its callarea times
+                      // kCallAreaUnit; 0 until resolved
   std::array<BandRow, kOtherContinent + 1>
       ContTotals{};  // rows 1 to 7 by continent, row 0: band totals
   std::array<std::int32_t, kCtyRecords + 1>

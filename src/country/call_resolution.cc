@@ -1,6 +1,9 @@
 #include "country/call_resolution.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "core/char_class.h"
@@ -9,13 +12,11 @@
 namespace quorvel {
 namespace {
 
-constexpr std::array<std::string_view, kOtherContinent + 1> CONTINENTS = {
-    "", "NA", "SA", "EU", "AS", "AF", "OC", "??"};
-
 countryprefix MakeUnknownCountry() {
   countryprefix c{};
   static_cast<void>(c.ctyprefix.assign("???"));
   static_cast<void>(c.cont.assign("??"));
+  c.contslot = kOtherContinent;
   return c;
 }
 
@@ -29,12 +30,43 @@ bool HasUsPrefix(std::string_view call) {
   return c0 == 'A' && call.size() > 1 && call[1] >= 'A' && call[1] <= 'L';
 }
 
+// Whether two calls are the same text, compared in at most two words each:
+// a call of memcmp costs more than the compare.
+bool SameCall(std::string_view a, std::string_view b) {
+  static_assert(kCallCap <= 16, "a call is two words at most");
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n >= 8) {
+    std::uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a.data(), 8);
+    std::memcpy(&a1, a.data() + n - 8, 8);
+    std::memcpy(&b0, b.data(), 8);
+    std::memcpy(&b1, b.data() + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (n >= 4) {
+    std::uint32_t a0, a1, b0, b1;
+    std::memcpy(&a0, a.data(), 4);
+    std::memcpy(&a1, a.data() + n - 4, 4);
+    std::memcpy(&b0, b.data(), 4);
+    std::memcpy(&b1, b.data() + n - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void getRxCallPfx(RunState& rs) {
   const std::string_view call = rs.rxcall.view();
-  const std::size_t slash = call.find('/');
-  if (slash == std::string_view::npos) {
+  // A call is a few bytes: a loop finds its "/" sooner than a call would.
+  std::size_t slash = 0;
+  while (slash < call.size() && call[slash] != '/')
+    ++slash;
+  if (slash == call.size()) {
     static_cast<void>(rs.rxcallpfx.assign(call));
     return;
   }
@@ -63,14 +95,64 @@ void getRxCallPfx(RunState& rs) {
 
 namespace {
 
+// The call area of rxcallpfx as it stands, with ctypfx's country when the
+// country file is loaded.
+std::int32_t CallAreaOfPrefix(const RunState& rs) {
+  const std::string_view pfx = rs.rxcallpfx.view();
+  const bool domestic = rs.ctydatfound != 0
+                            ? CurrentCountry(rs).ctyprefix == "K"
+                            : HasUsPrefix(pfx);
+  if (!domestic) return kNotUsCallArea;
+  for (char c : pfx) {
+    if (IsDigit(c)) return c - '0';
+  }
+  return kNotUsCallArea;
+}
+
+// The record (from 1) the partial index holds for `text`, through the cache of
+// short texts. A lookup files the buckets its texts can be in before the
+// partial pass (FileCountryBucket, and FileWholeCalls for a text beginning
+// with "="), and later filings add only texts of other first bytes: what the
+// index gives a text then is what it gives it for the rest of the run.
+std::int32_t FindPartial(RunState& rs, std::string_view text) {
+  const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
+  if (text.size() > sizeof(std::uint64_t)) {
+    return MayBeFiled(rs, text) ? rs.ctypartial.Find(text, stored) : 0;
+  }
+  // Its bytes, read in two pieces that may overlap: with its size they tell
+  // the text.
+  const char* const p = text.data();
+  const std::size_t n = text.size();
+  std::uint64_t bytes = 0;
+  if (n >= 4) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, p, sizeof first);
+    std::memcpy(&last, p + n - 4, sizeof last);
+    bytes = first | std::uint64_t{last} << 32;
+  } else if (n > 0) {
+    bytes = static_cast<unsigned char>(p[0]) |
+            std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
+            std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
+  }
+  auto& entries = rs.ctyshortcache.entries;
+  constexpr int kShift = 64 - std::countr_zero(CtyShortCache::kEntries);
+  CtyShortCache::Entry& e =
+      entries[((bytes + text.size()) * 0x9e3779b97f4a7c15u) >> kShift];
+  if (e.size == text.size() && e.bytes == bytes) return e.record;
+  const std::int32_t found =
+      MayBeFiled(rs, text) ? rs.ctypartial.Find(text, stored) : 0;
+  e = {bytes, static_cast<std::uint32_t>(text.size()), found};
+  return found;
+}
+
 // The record (from 1) the passes find for `pfx`, or 0: an exact match first,
 // else the longest entry that begins it.
 std::int32_t LookUpPrefix(RunState& rs, std::string_view pfx) {
   const auto exact = [&rs](std::int32_t r) { return ExactText(rs, r); };
-  const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
 
   FileCountryBucket(rs, pfx);
-  std::int32_t found = rs.ctyexact.Find(pfx, exact);
+  std::int32_t found = MayBeFiled(rs, pfx) ? rs.ctyexact.Find(pfx, exact) : 0;
   // Partial pass: the longest entry, as stored, that begins the prefix. Only
   // the lengths of entries with the prefix's first two bytes can match.
   if (found == 0 && pfx.size() > 1) {
@@ -78,7 +160,7 @@ std::int32_t LookUpPrefix(RunState& rs, std::string_view pfx) {
     const CtyLengths lengths = PartialLengths(rs, pfx);
     for (std::size_t len = pfx.size() - 1; found == 0 && len > 0; --len) {
       if (((lengths >> len) & 1u) != 0) {
-        found = rs.ctypartial.Find(pfx.substr(0, len), stored);
+        found = FindPartial(rs, pfx.substr(0, len));
       }
     }
   }
@@ -108,21 +190,32 @@ void Findcountryprefix(RunState& rs) {
 }
 
 void ResolveCallCountry(RunState& rs) {
-  getRxCallPfx(rs);
-  // The prefix, and so the country, follow from the call alone: a call worked
-  // before resolves as it did then, kept beside its record in the dupe sheet.
+  // The prefix, the country and the call area follow from the call alone: a
+  // call worked before resolves as it did then, kept beside its record in the
+  // dupe sheet.
   std::int32_t* known = nullptr;
   const auto slot = static_cast<std::size_t>(rs.dupeslot);
-  if (slot != 0 && rs.dupesheet[slot].callworked == rs.rxcall) {
+  if (slot != 0 &&
+      SameCall(rs.dupesheet[slot].callworked.view(), rs.rxcall.view())) {
     known = &rs.callcountry[slot];
     if (*known != 0) {
-      TakeCountry(rs, *known - 1);
+      TakeCountry(rs, *known % kCallAreaUnit - 1);
+      rs.callarea = *known / kCallAreaUnit;
       return;
     }
   }
+  getRxCallPfx(rs);
   const std::int32_t found = LookUpPrefix(rs, rs.rxcallpfx.view());
-  if (known != nullptr) *known = found + 1;
   TakeCountry(rs, found);
+  rs.callarea = CallAreaOfPrefix(rs);
+  if (known != nullptr) *known = found + 1 + rs.callarea * kCallAreaUnit;
+}
+
+void CountCallCountry(RunState& rs) {
+  ResolveCallCountry(rs);
+  countCountry(rs);
+  updateContTotals(rs);
+  rs.callareatot[static_cast<std::size_t>(rs.callarea)] += 1;
 }
 
 const countryprefix& CurrentCountry(const RunState& rs) {
@@ -148,10 +241,8 @@ void countCountry(RunState& rs) {
 }
 
 void updateContTotals(RunState& rs) {
-  const std::string_view cont = CurrentCountry(rs).cont.view();
-  std::size_t s = 1;
-  while (s < kOtherContinent && CONTINENTS[s] != cont)
-    ++s;
+  // The loader gave every record its continent's row.
+  const std::size_t s = CurrentCountry(rs).contslot;
   const auto band = static_cast<std::size_t>(rs.band);
   rs.ContTotals[s][band] += 1;
   rs.ContTotals[0][band] += 1;
@@ -160,18 +251,7 @@ void updateContTotals(RunState& rs) {
 
 void getcallarea(RunState& rs) {
   getRxCallPfx(rs);
-  const std::string_view pfx = rs.rxcallpfx.view();
-  const bool domestic = rs.ctydatfound != 0
-                            ? CurrentCountry(rs).ctyprefix == "K"
-                            : HasUsPrefix(pfx);
-  rs.callarea = kNotUsCallArea;
-  if (!domestic) return;
-  for (char c : pfx) {
-    if (IsDigit(c)) {
-      rs.callarea = c - '0';
-      return;
-    }
-  }
+  rs.callarea = CallAreaOfPrefix(rs);
 }
 
 void countCallArea(RunState& rs) {

@@ -15,10 +15,15 @@ void getRxCallPfx(RunState& rs);
 // report. Ties go to the first entry in file order.
 void Findcountryprefix(RunState& rs);
 
-// getRxCallPfx, then Findcountryprefix, for the call of the contact that
-// UpdateDupesheet entered last: a call the sheet has resolved before takes
-// the country it resolved to then, without a lookup.
+// getRxCallPfx, then Findcountryprefix and the call area as getcallarea sets
+// it, for the call of the contact that UpdateDupesheet entered last: a call
+// the sheet has resolved before takes the country and call area it resolved
+// to then, without a lookup (rxcallpfx then stays as it was).
 void ResolveCallCountry(RunState& rs);
+
+// The country step of a good contact: ResolveCallCountry, countCountry,
+// updateContTotals, and the call area counted as countCallArea counts it.
+void CountCallCountry(RunState& rs);
 
 // The country record ctypfx refers to (the unknown country for
 // kUnknownCountry).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -116,6 +117,43 @@ TEST(CallResolution, ExactPassThenLongestPartialMatch) {
   EXPECT_EQ("\n\n--> =W1ABC has an unknown country prefix.", t.report());
 }
 
+// The partial pass keeps what it found for texts of up to eight bytes, and
+// looks longer ones up every time: asked again, in any order, every prefix
+// resolves as at first, on both sides of eight bytes, also where the longest
+// entry is absent and a shorter one answers.
+TEST(CallResolution, PartialMatchesResolveAlikeWhenAskedAgain) {
+  const char* const file =
+      "One:  1:  1:  EU:  0:  0:  0:  P1:\n    A;\n"
+      "Seven:  1:  1:  EU:  0:  0:  0:  P7:\n    ABCDEFG;\n"
+      "Eight:  1:  1:  EU:  0:  0:  0:  P8:\n    ABCDEFGH;\n"
+      "Nine:  1:  1:  EU:  0:  0:  0:  P9:\n    ABCDEFGHI;\n"
+      "Eleven:  1:  1:  EU:  0:  0:  0:  P11:\n    ABCDEFGHIJK;\n";
+  struct Case {
+    const char* call;
+    const char* country;
+  };
+  const Case cases[] = {
+      {"AB", "P1"},           {"ABCDEFX", "P1"},       {"ABCDEFGX", "P7"},
+      {"ABCDXFGZ", "P1"},     {"ABCDEFGHX", "P8"},     {"ABCDEFGH", "P8"},
+      {"ABCDEFGHIX", "P9"},   {"ABCDEFGHIJ", "P9"},    {"ABCDEFGHIJX", "P9"},
+      {"ABCDEFGHIJK", "P11"}, {"ABCDEFGHIJKL", "P11"}, {"B", "???"},
+      {"BA", "???"},
+  };
+  const std::size_t n = std::size(cases);
+  for (std::size_t start = 0; start < n; ++start) {
+    SCOPED_TRACE(cases[start].call);
+    TestRun t;
+    Load(t, file);
+    for (int round = 0; round < 2; ++round) {
+      for (std::size_t k = 0; k < n; ++k) {
+        const Case& c = cases[(start + k) % n];
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(c.country, Resolve(t, c.call).prefix);
+      }
+    }
+  }
+}
+
 TEST(CallResolution, UnknownCallsGetOneNewlineThenANoteEach) {
   TestRun t;
   Load(t, kSmallFile);
@@ -140,22 +178,29 @@ TEST(CallResolution, ACallWorkedAgainResolvesAsItDidAtFirst) {
     const char* call;
     int band;
     const char* country;
+    int callarea;
   };
+  // clang-format off
   const Case cases[] = {
-      {"KH6XY", 4, "KH6"}, {"W1ABC", 4, "KH6"}, {"ZS6ABC", 4, "???"},
-      {"KH6XY", 5, "KH6"}, {"W1ABC/4", 4, "K"}, {"ZS6ABC", 5, "???"},
-      {"W1ABC", 6, "KH6"}, {"W1ABC/4", 5, "K"},
+      {"KH6XY",   4, "KH6", 10}, {"W1ABC",   4, "KH6", 10},
+      {"ZS6ABC",  4, "???", 10}, {"KH6XY",   5, "KH6", 10},
+      {"W1ABC/4", 4, "K",   4},  {"ZS6ABC",  5, "???", 10},
+      {"W1ABC",   6, "KH6", 10}, {"W1ABC/4", 5, "K",   4},
+      {"K2XX",    4, "K",   2},  {"K2XX",    6, "K",   2},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.call) + " on band " + std::to_string(c.band));
     static_cast<void>(t.rs->rxcall.assign(c.call));
     t.rs->band = c.band;
     ASSERT_EQ(Flow::kNextLine, UpdateDupesheet(*t.rs));
     ASSERT_EQ(1, t.rs->notadupe);
+    t.rs->callarea = -1;
     ResolveCallCountry(*t.rs);
     EXPECT_EQ(c.country, CurrentCountry(*t.rs).ctyprefix.view());
+    EXPECT_EQ(c.callarea, t.rs->callarea);
   }
-  EXPECT_EQ(4u, t.rs->totaldscalls);
+  EXPECT_EQ(5u, t.rs->totaldscalls);
   EXPECT_EQ(
       "\n\n--> ZS6ABC has an unknown country prefix.\n--> ZS6ABC has an "
       "unknown country prefix.",
@@ -168,9 +213,82 @@ TEST(CallResolution, ACallWorkedAgainResolvesAsItDidAtFirst) {
   static_cast<void>(t.rs->rxcall.assign("VE3ABC"));
   ResolveCallCountry(*t.rs);
   EXPECT_EQ("VE", CurrentCountry(*t.rs).ctyprefix.view());
+  EXPECT_EQ(10, t.rs->callarea);
+  static_cast<void>(t.rs->rxcall.assign("K7ZZ"));
+  ResolveCallCountry(*t.rs);
+  EXPECT_EQ("K", CurrentCountry(*t.rs).ctyprefix.view());
+  EXPECT_EQ(7, t.rs->callarea);
   static_cast<void>(t.rs->rxcall.assign("KH6XY"));
   ResolveCallCountry(*t.rs);
   EXPECT_EQ("KH6", CurrentCountry(*t.rs).ctyprefix.view());
+  EXPECT_EQ(10, t.rs->callarea);
+}
+
+// The country step of the layouts, with what it keeps per call, counts as the
+// steps one by one count: country, continent and call area of every contact,
+// and a note for each contact of an unknown prefix.
+TEST(CallResolution, TheCountryStepCountsAsItsStepsOneByOne) {
+  const char* const calls[] = {
+      "W1AW",  "KH6XY", "ZS6ABC",   "X5AA",     "W1AW",   "K2XX/4",
+      "W1ABC", "VE3AB", "ZS6ABC",   "KH6ZZ",    "K2XX/4", "W1ABC",
+      "X5AA",  "/ABC",  "VE3AB/MM", "VE3AB/MM", "/ABC",   "N0AX",
+  };
+  TestRun plain;
+  TestRun step;
+  for (TestRun* t : {&plain, &step}) {
+    Load(*t, kSmallFile);
+    testing::SetContest(*t->rs, "CQ-WW-CW");
+    t->rs->mode = 1;
+  }
+  int band = 1;
+  for (const char* call : calls) {
+    SCOPED_TRACE(call);
+    band = band % 6 + 1;
+    for (TestRun* t : {&plain, &step}) {
+      static_cast<void>(t->rs->rxcall.assign(call));
+      t->rs->band = band;
+    }
+    getRxCallPfx(*plain.rs);
+    Findcountryprefix(*plain.rs);
+    countCountry(*plain.rs);
+    updateContTotals(*plain.rs);
+    countCallArea(*plain.rs);
+    ASSERT_EQ(Flow::kNextLine, UpdateDupesheet(*step.rs));
+    CountCallCountry(*step.rs);
+    EXPECT_EQ(plain.rs->ctypfx, step.rs->ctypfx);
+    EXPECT_EQ(plain.rs->callarea, step.rs->callarea);
+  }
+  const RunState& a = *plain.rs;
+  const RunState& b = *step.rs;
+  EXPECT_EQ(a.countryrows, b.countryrows);
+  for (std::int32_t row = 0; row <= a.countryrows; ++row) {
+    const auto r = static_cast<std::size_t>(row);
+    EXPECT_EQ(a.CountryTotals[r], b.CountryTotals[r]) << row;
+  }
+  EXPECT_EQ(a.ContTotals, b.ContTotals);
+  EXPECT_EQ(a.callareatot, b.callareatot);
+  EXPECT_EQ(plain.report(), step.report());
+  // Worked out from the file: rows in order first worked, K (W1AW twice,
+  // K2XX/4 twice, =KH6ZZ), KH6 (KH6XY, =W1ABC twice), the unknown country
+  // (ZS6ABC twice, /ABC twice, N0AX), X5 (twice), VE (VE3AB, VE3AB/MM twice);
+  // NA 8, OC 3, the rest 7; call areas 1 (W1AW twice), 4 (K2XX/4 twice), 6
+  // (KH6ZZ of K), 10 the other 13.
+  const std::uint32_t by_country[] = {0, 5, 3, 5, 2, 3};
+  ASSERT_EQ(5, b.countryrows);
+  for (std::size_t row = 1; row <= 5; ++row)
+    EXPECT_EQ(by_country[row], b.CountryTotals[row][kTotalSlot]) << row;
+  EXPECT_EQ(8u, b.ContTotals[1][kTotalSlot]);
+  EXPECT_EQ(3u, b.ContTotals[6][kTotalSlot]);
+  EXPECT_EQ(7u, b.ContTotals[7][kTotalSlot]);
+  const std::array<std::int32_t, kCallAreaSlots> areas = {0, 2, 0, 0, 2, 0,
+                                                          1, 0, 0, 0, 13};
+  EXPECT_EQ(areas, b.callareatot);
+  EXPECT_EQ(
+      "\n\n--> ZS6ABC has an unknown country prefix.\n--> ZS6ABC has an "
+      "unknown country prefix.\n--> /ABC has an unknown country prefix.\n--> "
+      "/ABC has an unknown country prefix.\n--> N0AX has an unknown country "
+      "prefix.",
+      step.report());
 }
 
 TEST(CallResolution, CountriesAndContinentsAreCountedPerBand) {

@@ -34,6 +34,7 @@ bool AppendText(FixedText<N>& text, bool& ended, int c) {
 // The header values of the country being read.
 struct Country {
   FixedText<2> continent;
+  std::uint8_t continent_slot = 0;  // ContinentSlot(continent), once read
   FixedText<kCtyPrefixCap> main_prefix;
   bool keep = true;        // false: the main prefix does not fit a Names key
   std::int32_t first = 0;  // record of its first entry, once one is stored
@@ -284,6 +285,7 @@ void CountryReader::StoreEntry(const Entry& entry, Country& country) {
   rec.overlong = entry.overlong;
   rec.ctyprefix = country.main_prefix;
   rec.cont = country.continent;
+  rec.contslot = country.continent_slot;
   if (country.first == 0) country.first = rs_.ctypfx + 1;
   rec.ctycountry = country.first;
   // Once the table is full the last record takes every further entry in turn.
@@ -293,6 +295,7 @@ void CountryReader::StoreEntry(const Entry& entry, Country& country) {
 bool CountryReader::ReadNextCountry() {
   Country country;
   if (!ReadHeader(country.continent)) return false;
+  country.continent_slot = ContinentSlot(country.continent.view());
   if (!ReadMainPrefix(country)) return false;
   if (country.keep) EnterCountry(country);
   return ReadEntries(country);
@@ -318,11 +321,6 @@ bool IsWholeCall(std::string_view stored) {
   return !stored.empty() && stored[0] == '=';
 }
 
-// The bucket of an exact text: its first byte, or the last bucket when empty.
-std::size_t BucketOf(std::string_view text) {
-  return text.empty() ? kCtyBuckets - 1 : static_cast<unsigned char>(text[0]);
-}
-
 // Starts the indexes and chains the entries, in file order, into the buckets
 // of their exact texts, and the whole calls ("=" first) into a chain of their
 // own; no text is hashed yet. A lookup files the bucket of its prefix's first
@@ -346,9 +344,10 @@ void BuildIndexes(RunState& rs) {
     rec.bucketnext = 0;
     rec.wholenext = 0;
     if (rec.overlong) continue;
-    const std::string_view text = StoredText(rs, r);
+    const std::string_view text = rec.ctycallsign.view();
     NoteLength(rs, text);
-    const std::size_t b = BucketOf(ExactText(rs, r));
+    const bool whole = IsWholeCall(text);
+    const std::size_t b = CountryBucketOf(text.substr(whole ? 1 : 0));
     if (last[b] == 0) {
       rs.ctybucketfirst[b] = r;
     } else {
@@ -356,7 +355,7 @@ void BuildIndexes(RunState& rs) {
     }
     last[b] = r;
     ++rs.ctybucketsize[b];
-    if (IsWholeCall(text)) {
+    if (whole) {
       ++rs.ctywholecount;
       if (last_whole == 0) {
         rs.ctywholefirst = r;
@@ -410,6 +409,15 @@ void NoteNoCountry(RunState& rs, const char* name) {
 
 }  // namespace
 
+std::uint8_t ContinentSlot(std::string_view cont) {
+  constexpr std::array<std::string_view, kOtherContinent + 1> CONTINENTS = {
+      "", "NA", "SA", "EU", "AS", "AF", "OC", "??"};
+  std::size_t s = 1;
+  while (s < kOtherContinent && CONTINENTS[s] != cont)
+    ++s;
+  return static_cast<std::uint8_t>(s);
+}
+
 bool WouldBeTheCountryFile(const char* name) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -426,29 +434,64 @@ bool WouldBeTheCountryFile(const char* name) {
   return fs::equivalent(dir, ".", ec) && IsCountryFileName(report.filename());
 }
 
-std::string_view StoredText(const RunState& rs, std::int32_t r) {
-  return rs.ctytable[static_cast<std::size_t>(r - 1)].ctycallsign.view();
-}
-
-std::string_view ExactText(const RunState& rs, std::int32_t r) {
-  std::string_view t = StoredText(rs, r);
-  if (!t.empty() && t[0] == '=') t.remove_prefix(1);
-  return t;
-}
-
 namespace {
+
+// The run of filter words of a bucket, given at the first of its texts: a
+// word for every four texts the bucket can hold, with the whole calls' stored
+// texts in the bucket of "=".
+struct BitsRun {
+  std::uint32_t first;
+  std::uint32_t words;
+};
+BitsRun BitsRunOf(RunState& rs, std::size_t bucket) {
+  if (rs.ctybitswords[bucket] == 0) {
+    const auto texts =
+        static_cast<std::uint32_t>(rs.ctybucketsize[bucket]) +
+        (bucket == '=' ? static_cast<std::uint32_t>(rs.ctywholecount) : 0u);
+    rs.ctybitsfirst[bucket] = rs.ctybitsused;
+    rs.ctybitswords[bucket] = texts / 4 + 1;
+    rs.ctybitsused += rs.ctybitswords[bucket];
+  }
+  return {rs.ctybitsfirst[bucket], rs.ctybitswords[bucket]};
+}
+
+// Sets the bits of a text filed (see MayBeFiled) in its bucket's run.
+void NoteFiledText(RunState& rs, std::string_view text, BitsRun run) {
+  const TextBits b = TextBitsOf(text, run.first, run.words);
+  rs.ctytextbits[b.word] |= b.bits;
+}
 
 // Files the records of bucket b in both indexes, the whole calls only in the
 // exact one. Each text is filed under its first record in file order, which is
 // the record a scan of the passes would find. An entry without "=" is the same
-// text in both indexes, which share a key: it is hashed once.
-void FileBucketRecords(RunState& rs, std::size_t b) {
+// text in both indexes, which share a key: it is hashed once, and kept, so
+// that the indexes take it back under the same key without hashing it again
+// (`hashed`: the bucket was filed before). Once the indexes have room for
+// every record they are not started again but when whole calls join in late;
+// the hashes of the buckets filed from then on are not kept.
+void FileBucketRecords(RunState& rs, std::size_t b, bool hashed) {
   const auto exact = [&rs](std::int32_t r) { return ExactText(rs, r); };
   const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
+  // A bucket's hashes are kept in a run of their own, in chain order.
+  if (!hashed && rs.ctyindexroom < rs.numberofctydatcalls) {
+    rs.ctyhashfirst[b] = rs.ctyhashcount + 1;
+    rs.ctyhashcount += rs.ctybucketsize[b];
+  }
+  const bool kept_hashes = rs.ctyhashfirst[b] != 0;
+  auto at = kept_hashes ? static_cast<std::size_t>(rs.ctyhashfirst[b] - 1) : 0;
+  // Every exact text of the bucket begins with its byte: one run for all.
+  const BitsRun run = BitsRunOf(rs, b);
   for (std::int32_t r = rs.ctybucketfirst[b]; r != 0;
        r = rs.ctytable[static_cast<std::size_t>(r - 1)].bucketnext) {
     const std::string_view t = ExactText(rs, r);
-    const std::uint64_t h = rs.ctyexact.Hash(t);
+    std::uint64_t h = 0;
+    if (hashed && kept_hashes) {
+      h = rs.ctyhash[at++];
+    } else {
+      h = rs.ctyexact.Hash(t);
+      if (kept_hashes) rs.ctyhash[at++] = h;
+    }
+    if (!hashed) NoteFiledText(rs, t, run);
     rs.ctyexact.AddFirst(t, h, r, exact);
     if (!IsWholeCall(StoredText(rs, r)))
       rs.ctypartial.AddFirst(t, h, r, stored);
@@ -458,41 +501,42 @@ void FileBucketRecords(RunState& rs, std::size_t b) {
 // Files the whole calls in the partial index.
 void FileWholeRecords(RunState& rs) {
   const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
+  const BitsRun run = BitsRunOf(rs, '=');  // "=" begins every stored text
   for (std::int32_t r = rs.ctywholefirst; r != 0;
        r = rs.ctytable[static_cast<std::size_t>(r - 1)].wholenext) {
     rs.ctypartial.AddFirst(StoredText(rs, r), r, stored);
+    NoteFiledText(rs, StoredText(rs, r), run);
   }
 }
 
 // Makes room for `more` records. The indexes use only the slots the records
 // filed need (a short log touches a few pages of them); when `more` would
 // pass that room, both start again with more room and take back what they
-// held, each text under its first record as before. The room grows eightfold,
-// up to every record, so a long log refiles a few small buckets, twice.
+// held, each text under its first record as before. The first room is twice
+// the first bucket's records; the next is every record, so a log of many
+// calls refiles the first buckets once, and without hashing them again.
 void MakeRoom(RunState& rs, std::int32_t more) {
   rs.ctyfiledrecords += more;
   if (rs.ctyfiledrecords <= rs.ctyindexroom) return;
   // Neither index holds more than every record once.
-  rs.ctyindexroom =
-      std::min(std::max(rs.ctyfiledrecords * 2, rs.ctyindexroom * 8),
-               rs.numberofctydatcalls);
+  rs.ctyindexroom = rs.ctyindexroom == 0 ? std::min(rs.ctyfiledrecords * 2,
+                                                    rs.numberofctydatcalls)
+                                         : rs.numberofctydatcalls;
   const auto room = static_cast<std::size_t>(rs.ctyindexroom);
   rs.ctyexact.Start(room, rs.ctyexact.key());
   rs.ctypartial.Start(room, rs.ctyexact.key());
   for (std::size_t b = 0; b < kCtyBuckets; ++b) {
-    if (rs.ctybucketfiled[b]) FileBucketRecords(rs, b);
+    if (rs.ctybucketfiled[b]) FileBucketRecords(rs, b, true);
   }
   if (rs.ctywholecallsfiled) FileWholeRecords(rs);
 }
 
 }  // namespace
 
-void FileCountryBucket(RunState& rs, std::string_view text) {
-  const std::size_t b = BucketOf(text);
-  if (rs.ctybucketfiled[b]) return;
+void FileNewCountryBucket(RunState& rs, std::size_t b) {
   MakeRoom(rs, rs.ctybucketsize[b]);
   rs.ctybucketfiled[b] = true;
-  FileBucketRecords(rs, b);
+  FileBucketRecords(rs, b, false);
 }
 
 void FileWholeCalls(RunState& rs) {

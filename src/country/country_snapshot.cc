@@ -52,6 +52,19 @@ void CopyCountrySection(const RunState& from, RunState& to) {
   } else {
     to.ctyexact = from.ctyexact;  // the hash key goes with its slots
     to.ctypartial = from.ctypartial;
+    // The filter of the filed texts, and their hashes, which a refiling takes
+    // back.
+    for (std::size_t w = 0; w < from.ctybitsused; ++w)
+      to.ctytextbits[w] = from.ctytextbits[w];
+    to.ctybitsfirst = from.ctybitsfirst;
+    to.ctybitswords = from.ctybitswords;
+    to.ctybitsused = from.ctybitsused;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(from.ctyhashcount);
+         ++i) {
+      to.ctyhash[i] = from.ctyhash[i];
+    }
+    to.ctyhashfirst = from.ctyhashfirst;
+    to.ctyhashcount = from.ctyhashcount;
   }
   to.ctypartiallengths = from.ctypartiallengths;
   to.ctybucketfirst = from.ctybucketfirst;
