@@ -10,6 +10,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/short_text.h"
+
 namespace quorvel {
 
 // A text of at most N bytes with its terminating zero, empty when zeroed.
@@ -84,7 +86,8 @@ class FixedText {
 
   friend bool operator==(const FixedText& a, std::string_view b) {
     if constexpr (N <= 16) {
-      return a.size() == b.size() && SameShort(a.c_str(), b.data(), b.size());
+      return a.size() == b.size() &&
+             SameShortText(a.c_str(), b.data(), b.size());
     } else {
       return a.view() == b;
     }
@@ -124,29 +127,6 @@ class FixedText {
       to[n / 2] = middle;
       to[n - 1] = last;
     }
-  }
-
-  // Whether n bytes, at most 16, are the same at `a` and `b`: the first and
-  // the last word of each, or three bytes that cover a shorter text. Compared
-  // in place, since a call of memcmp costs more than the few bytes of a field.
-  template <typename Word>
-  static bool SameEnds(const char* a, const char* b, std::size_t n) {
-    Word a_head;
-    Word a_tail;
-    Word b_head;
-    Word b_tail;
-    std::memcpy(&a_head, a, sizeof a_head);
-    std::memcpy(&a_tail, a + n - sizeof a_tail, sizeof a_tail);
-    std::memcpy(&b_head, b, sizeof b_head);
-    std::memcpy(&b_tail, b + n - sizeof b_tail, sizeof b_tail);
-    return ((a_head ^ b_head) | (a_tail ^ b_tail)) == 0;
-  }
-
-  static bool SameShort(const char* a, const char* b, std::size_t n) {
-    if (n >= 8) return SameEnds<std::uint64_t>(a, b, n);
-    if (n >= 4) return SameEnds<std::uint32_t>(a, b, n);
-    if (n == 0) return true;
-    return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
   }
 
   using SizeType = std::conditional_t<(N < 256), std::uint8_t, std::uint16_t>;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/short_text.h"
+
 namespace quorvel {
 
 // The secret of a keyed hash: 128 bits.
@@ -119,33 +121,6 @@ template <int kC, int kD>
 template <int kC, int kD>
 std::uint64_t SipHash(const HashKey& key, std::string_view text) {
   return SipHashFrom<kC, kD>(SipState(key), text);
-}
-
-// Whether two texts hold the same bytes. Texts of up to 16 bytes (calls,
-// prefixes, keys) are compared here in at most two pairs of words that may
-// overlap, without a call of memcmp; longer ones by memcmp.
-inline bool SameText(std::string_view a, std::string_view b) {
-  const std::size_t n = a.size();
-  if (n != b.size()) return false;
-  const char* const p = a.data();
-  const char* const q = b.data();
-  const auto differ = [p, q](auto word, std::size_t at) {
-    decltype(word) x;
-    decltype(word) y;
-    std::memcpy(&x, p + at, sizeof x);
-    std::memcpy(&y, q + at, sizeof y);
-    return x != y;
-  };
-  if (n >= 8) {
-    if (n > 16) return std::memcmp(p, q, n) == 0;
-    return !differ(std::uint64_t{}, 0) && !differ(std::uint64_t{}, n - 8);
-  }
-  if (n >= 4) {
-    return !differ(std::uint32_t{}, 0) && !differ(std::uint32_t{}, n - 4);
-  }
-  // One to three bytes: the first, the middle and the last cover them.
-  return n == 0 ||
-         (p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1]);
 }
 
 // A fixed open-addressing index from a text to a record number (1 to

@@ -30,34 +30,6 @@ bool HasUsPrefix(std::string_view call) {
   return c0 == 'A' && call.size() > 1 && call[1] >= 'A' && call[1] <= 'L';
 }
 
-// Whether two calls are the same text, compared in at most two words each:
-// a call of memcmp costs more than the compare.
-bool SameCall(std::string_view a, std::string_view b) {
-  static_assert(kCallCap <= 16, "a call is two words at most");
-  const std::size_t n = a.size();
-  if (n != b.size()) return false;
-  if (n >= 8) {
-    std::uint64_t a0, a1, b0, b1;
-    std::memcpy(&a0, a.data(), 8);
-    std::memcpy(&a1, a.data() + n - 8, 8);
-    std::memcpy(&b0, b.data(), 8);
-    std::memcpy(&b1, b.data() + n - 8, 8);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-  }
-  if (n >= 4) {
-    std::uint32_t a0, a1, b0, b1;
-    std::memcpy(&a0, a.data(), 4);
-    std::memcpy(&a1, a.data() + n - 4, 4);
-    std::memcpy(&b0, b.data(), 4);
-    std::memcpy(&b1, b.data() + n - 4, 4);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void getRxCallPfx(RunState& rs) {
@@ -119,22 +91,8 @@ std::int32_t FindPartial(RunState& rs, std::string_view text) {
   if (text.size() > sizeof(std::uint64_t)) {
     return MayBeFiled(rs, text) ? rs.ctypartial.Find(text, stored) : 0;
   }
-  // Its bytes, read in two pieces that may overlap: with its size they tell
-  // the text.
-  const char* const p = text.data();
-  const std::size_t n = text.size();
-  std::uint64_t bytes = 0;
-  if (n >= 4) {
-    std::uint32_t first;
-    std::uint32_t last;
-    std::memcpy(&first, p, sizeof first);
-    std::memcpy(&last, p + n - 4, sizeof last);
-    bytes = first | std::uint64_t{last} << 32;
-  } else if (n > 0) {
-    bytes = static_cast<unsigned char>(p[0]) |
-            std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
-            std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
-  }
+  // Its bytes: with its size they tell the text.
+  const std::uint64_t bytes = WordsOf(text).head;
   auto& entries = rs.ctyshortcache.entries;
   constexpr int kShift = 64 - std::countr_zero(CtyShortCache::kEntries);
   CtyShortCache::Entry& e =
@@ -195,8 +153,7 @@ void ResolveCallCountry(RunState& rs) {
   // dupe sheet.
   std::int32_t* known = nullptr;
   const auto slot = static_cast<std::size_t>(rs.dupeslot);
-  if (slot != 0 &&
-      SameCall(rs.dupesheet[slot].callworked.view(), rs.rxcall.view())) {
+  if (slot != 0 && rs.dupesheet[slot].callworked == rs.rxcall) {
     known = &rs.callcountry[slot];
     if (*known != 0) {
       TakeCountry(rs, *known % kCallAreaUnit - 1);

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "core/run_state.h"
+#include "core/short_text.h"
 
 namespace quorvel {
 
@@ -84,24 +85,8 @@ struct TextBits {
 };
 inline TextBits TextBitsOf(std::string_view text, std::uint32_t first,
                            std::uint32_t words) {
-  const char* const p = text.data();
   const std::size_t n = text.size();
-  std::uint64_t head = 0;
-  std::uint64_t tail = 0;
-  if (n >= 8) {
-    std::memcpy(&head, p, sizeof head);
-    std::memcpy(&tail, p + n - 8, sizeof tail);
-  } else if (n >= 4) {
-    std::uint32_t lead;
-    std::uint32_t last;
-    std::memcpy(&lead, p, sizeof lead);
-    std::memcpy(&last, p + n - 4, sizeof last);
-    head = lead | std::uint64_t{last} << 32;
-  } else if (n > 0) {
-    head = static_cast<unsigned char>(p[0]) |
-           std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
-           std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
-  }
+  const auto [head, tail] = WordsOf(text);
   std::uint64_t h =
       head * 0x9e3779b97f4a7c15u ^ (tail + n) * 0xc2b2ae3d27d4eb4fu;
   h ^= h >> 29;
