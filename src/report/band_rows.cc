@@ -16,6 +16,16 @@ constexpr int kField = 7;
 // The row's text: seven numbers of up to ten digits, a share and its line end.
 using RowText = std::array<char, 128>;
 
+// Writes the `n` characters of `text`, kept last first, right-aligned in a
+// field of 7 (or as they are, when they are more).
+char* PutReversed(char* at, const char* text, int n) {
+  for (int i = n; i < kField; ++i)
+    *at++ = ' ';
+  while (n > 0)
+    *at++ = text[--n];
+  return at;
+}
+
 // Writes `value` as "%7u" does, right-aligned in a field of 7.
 char* PutCount(char* at, std::uint64_t value) {
   std::array<char, 20> digits{};
@@ -24,11 +34,7 @@ char* PutCount(char* at, std::uint64_t value) {
     digits[static_cast<std::size_t>(n++)] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  for (int i = n; i < kField; ++i)
-    *at++ = ' ';
-  while (n > 0)
-    *at++ = digits[static_cast<std::size_t>(--n)];
-  return at;
+  return PutReversed(at, digits.data(), n);
 }
 
 // Writes `pct` as "%7.1f" does. A float times ten is exact in double (24 bits
@@ -56,11 +62,7 @@ char* PutShare(char* at, float pct) {
     text[static_cast<std::size_t>(n++)] = static_cast<char>('0' + rest % 10);
     rest /= 10;
   } while (rest != 0);
-  for (int i = n; i < kField; ++i)
-    *at++ = ' ';
-  while (n > 0)
-    *at++ = text[static_cast<std::size_t>(--n)];
-  return at;
+  return PutReversed(at, text.data(), n);
 }
 
 // Writes bands 1 to 6 of `row` and `total`, as seven "%7u" do.
