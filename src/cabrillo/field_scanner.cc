@@ -445,16 +445,6 @@ std::int32_t DigitsValue(std::string_view text) {
   return v;
 }
 
-// The value of the leading digits of a run of at most four characters.
-std::int32_t TimeValue(std::string_view text) {
-  std::int32_t v = 0;
-  for (char c : text) {
-    if (!IsDigit(c)) break;
-    v = v * 10 + (c - '0');
-  }
-  return v;
-}
-
 // Stores the common fields from their runs and values, as the steps one by
 // one would store them.
 Flow StoreCommonRuns(RunState& rs, const CommonRuns& found) {
@@ -498,7 +488,7 @@ std::optional<Flow> ReadCommonRuns(RunState& rs, const LineMap& map) {
       time_text.size() > decltype(rs.txtime)::kCapacity) {
     return std::nullopt;
   }
-  found.minute = MinuteOf(TimeValue(time_text));
+  found.minute = MinuteOf(LeadingValue(time_text));
   if (found.minute >= kMinutesPerDay) return std::nullopt;
   found.found = true;
   return StoreCommonRuns(rs, found);
