@@ -203,13 +203,63 @@ LineMap::LineMap(const RunState& rs) : text_(LineText(rs)) {
     if (same || new_frequency_) {
       prefix_end_ = prefix.size - 1;
       mapped_from_ = prefix_end_ / 16 * 16;
+      MapTail();
+      return;
     }
   }
-  MapFrom(mapped_from_);
-  MapRuns(PrefixHit() ? prefix_end_ + 1 : static_cast<int>(cabqso.size()));
+  MapFrom(0);
+  MapRuns(static_cast<int>(cabqso.size()));
 }
 
-void LineMap::MapFrom(int from) {
+void LineMap::MapPrefixHit() const {
+  whole_ = true;
+  MapFrom(mapped_from_);
+  MapRuns(prefix_end_ + 1);
+}
+
+void LineMap::MapTail() {
+  // The prefix's last column is the blank after the sent exchange, so the
+  // column before the tail is in no run. The tail lies within the line's
+  // storage; the bytes from the line end on, stale ones included, are in no
+  // run.
+  static_assert(kLinePrefixCap + kTailColumns <= kLineStorage);
+  whole_ = false;
+  const char* const tail = text_ + prefix_end_ + 1;
+  std::uint64_t blanks = 0;
+  std::uint64_t ends = 0;
+#if defined(__SSE2__)
+  const __m128i spaces = _mm_set1_epi8(' ');
+  const __m128i line_feeds = _mm_set1_epi8('\n');
+  const __m128i zeros = _mm_setzero_si128();
+  for (int col = 0; col < kTailColumns; col += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail + col));
+    const __m128i end_bytes = _mm_cmpeq_epi8(
+        _mm_min_epu8(bytes, _mm_xor_si128(bytes, line_feeds)), zeros);
+    blanks |= std::uint64_t{static_cast<std::uint32_t>(
+                  _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, spaces)))}
+              << col;
+    ends |=
+        std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(end_bytes))}
+        << col;
+  }
+#else
+  for (int col = 0; col < kTailColumns; ++col) {
+    const std::uint64_t bit = std::uint64_t{1} << col;
+    if (tail[col] == ' ') blanks |= bit;
+    if (IsLineEnd(tail[col])) {
+      ends |= bit;
+      break;
+    }
+  }
+#endif
+  std::uint64_t in_run = ~blanks;
+  // Below the first end bit, where there is one.
+  if (ends != 0) in_run &= (ends & (std::uint64_t{0} - ends)) - 1;
+  tail_edges_ = in_run ^ (in_run << 1);
+}
+
+void LineMap::MapFrom(int from) const {
   // Every column up to the line end, the first LF or zero byte, is mapped: no
   // search passes it, since it stops every search. The terminator's zero at
   // the latest ends the line.
@@ -258,7 +308,7 @@ void LineMap::MapFrom(int from) {
   }
 }
 
-void LineMap::MapRuns(int first) {
+void LineMap::MapRuns(int first) const {
   // The runs lie between `first` and the line end, the first end bit (the
   // terminator's at the latest); the column before `first` is in none.
   std::size_t end_word = 0;

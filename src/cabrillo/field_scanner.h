@@ -149,7 +149,10 @@ struct CommonRuns {
 // mapped from the prefix's last chunk of 16 columns on: its fields up to the
 // sent exchange are the prefix's (or all but the frequency, where only the
 // frequency's digits differ), and a search before the mapped columns looks at
-// the bytes.
+// the bytes. Such a line is first mapped only for the runs of the 64 columns
+// after the prefix (the tail), which hold the received fields of nearly every
+// line; the rest of its map is made when a search or a cursor over the whole
+// map first needs it.
 class LineMap {
  public:
   explicit LineMap(const RunState& rs);
@@ -164,6 +167,7 @@ class LineMap {
   // The first column from `col` that is not a space (at the latest the
   // terminator's).
   int SkipBlanks(int col) const {
+    MapWhole();
     while (col < mapped_from_) {
       if (text_[col] != ' ') return col;
       ++col;
@@ -174,6 +178,7 @@ class LineMap {
   // The first column from `col` that ends a token: a space or the line end
   // (LF or the terminating zero), and a CR where `stop` says so.
   int TokenEnd(int col, StopAt stop) const {
+    MapWhole();
     int end = col;
     while (end < mapped_from_ && !IsTokenEnd(text_[end]))
       ++end;
@@ -187,6 +192,24 @@ class LineMap {
     return cr == nullptr
                ? end
                : static_cast<int>(static_cast<const char*>(cr) - text_);
+  }
+
+  // The first `n` runs of a prefix hit's tail, in column order: as the
+  // whole map's first runs after PrefixEnd(). False when the tail does not
+  // end as many, so that the line is read another way.
+  bool TailRuns(Run* runs, int n) const {
+    std::uint64_t edges = tail_edges_;
+    const int base = prefix_end_ + 1;
+    for (int i = 0; i < n; ++i) {
+      // Edges come in pairs, a run's first column and the one after it, but
+      // for a run the tail does not end: no end edge, no run.
+      runs[i].start = base + std::countr_zero(edges);
+      edges &= edges - 1;
+      if (edges == 0) return false;
+      runs[i].end = base + std::countr_zero(edges);
+      edges &= edges - 1;
+    }
+    return true;
   }
 
   // The common fields' runs, filled in by their reading for the line's prefix
@@ -212,21 +235,37 @@ class LineMap {
 
   friend class RunCursor;
 
-  // Sets blanks_ and ends_ from column `from`, the first of a chunk of 16.
-  void MapFrom(int from);
-  // Sets edges_ for the runs from column `first` on.
-  void MapRuns(int first);
+  // The columns of the tail, from the one after the prefix's last.
+  static constexpr int kTailColumns = 64;
 
-  const char* text_;                            // the line's text
-  int prefix_end_ = -1;                         // -1: no prefix hit
-  bool new_frequency_ = false;                  // the hit has another one
-  int mapped_from_ = 0;                         // the first column mapped
-  std::array<std::uint64_t, kWords> blanks_{};  // ' '
-  std::array<std::uint64_t, kWords> ends_{};    // LF and the zero byte
+  // Makes blanks_, ends_ and edges_ where only the tail is mapped yet.
+  void MapWhole() const {
+    if (!whole_) MapPrefixHit();
+  }
+  // The whole map of a prefix hit: from the prefix's last chunk of 16 columns,
+  // the runs after the prefix.
+  void MapPrefixHit() const;
+  // Sets blanks_ and ends_ from column `from`, the first of a chunk of 16.
+  void MapFrom(int from) const;
+  // Sets edges_ for the runs from column `first` on.
+  void MapRuns(int first) const;
+  // Sets tail_edges_ for the tail of a prefix hit.
+  void MapTail();
+
+  const char* text_;            // the line's text
+  int prefix_end_ = -1;         // -1: no prefix hit
+  bool new_frequency_ = false;  // the hit has another one
+  int mapped_from_ = 0;         // the first column mapped
+  mutable bool whole_ = true;   // false: only the tail is mapped yet
+  mutable std::array<std::uint64_t, kWords> blanks_{};  // ' '
+  mutable std::array<std::uint64_t, kWords> ends_{};    // LF and the zero byte
   // The first and the last column of every run of non-blank characters past
   // the tag (or the prefix) and before the line end: a run's first column and
   // the column after its last one (a space or the line end) are set.
-  std::array<std::uint64_t, kWords> edges_{};
+  mutable std::array<std::uint64_t, kWords> edges_{};
+  // The same edges for the tail of a prefix hit, bit i for column
+  // prefix_end_ + 1 + i: a run that reaches past the tail has no end in it.
+  std::uint64_t tail_edges_ = 0;
   // Found about the same line by the common fields' reading: kept with the
   // map, which lives as long as the line is read, so that it never outlives
   // its line.
@@ -258,7 +297,7 @@ void keepRun(RunState& rs, FixedText<N>& field, Run run) {
 class RunCursor {
  public:
   RunCursor(const LineMap& map, int after)
-      : edges_(map.edges_.data()),
+      : edges_((map.MapWhole(), map.edges_.data())),
         word_(static_cast<std::size_t>(after + 1) / 64),
         bits_(edges_[word_] & (~std::uint64_t{0} << ((after + 1) % 64))) {}
 

@@ -126,20 +126,8 @@ bool NextRstRuns(const RunState& rs, const LineMap& map, bool ry_fields,
                  std::array<Run, 5>& fields, Run& last) {
   const char at = charAtCol(rs);
   if (at != ' ' && !IsLineEnd(at)) return false;
-  const bool from_prefix = map.PrefixHit();
-  // A line that begins with the kept prefix has the prefix's sent fields,
-  // where the scan stands after the prefix's sent call.
-  const LinePrefix& prefix = rs.lineprefix;
-  if (from_prefix && rs.col != prefix.bounds[2 * kCallField + 1]) return false;
-  RunCursor runs(map, from_prefix ? map.PrefixEnd() : rs.col);
-  if (from_prefix) {
-    fields[0] = {prefix.bounds[2 * kCallField + 2],
-                 prefix.bounds[2 * kCallField + 3]};
-    fields[1] = {prefix.bounds[2 * kCallField + 4],
-                 prefix.bounds[2 * kCallField + 5]};
-  } else if (!runs.Next(fields[0]) || !runs.Next(fields[1])) {
-    return false;
-  }
+  RunCursor runs(map, rs.col);
+  if (!runs.Next(fields[0]) || !runs.Next(fields[1])) return false;
   Run extra{};
   if (ry_fields && !runs.Next(extra)) return false;
   if (!runs.Next(fields[2]) || !runs.Next(fields[3]) || !runs.Next(fields[4])) {
@@ -147,6 +135,35 @@ bool NextRstRuns(const RunState& rs, const LineMap& map, bool ry_fields,
   }
   last = fields[4];
   if (ry_fields && !runs.Next(last)) return false;
+  return true;
+}
+
+// The same for a line that begins with the kept prefix: the sent fields are
+// the prefix's, where the scan stands after the prefix's sent call, and the
+// received ones the first runs of the line's tail.
+bool RstRunsAfterPrefix(const RunState& rs, const LineMap& map, bool ry_fields,
+                        std::array<Run, 5>& fields, Run& last) {
+  const LinePrefix& prefix = rs.lineprefix;
+  if (rs.col != prefix.bounds[2 * kCallField + 1]) return false;
+  fields[0] = {prefix.bounds[2 * kCallField + 2],
+               prefix.bounds[2 * kCallField + 3]};
+  fields[1] = {prefix.bounds[2 * kCallField + 4],
+               prefix.bounds[2 * kCallField + 5]};
+  // The RY lines' extra fields before and after the received ones.
+  std::array<Run, 5> tail{};
+  if (ry_fields) {
+    if (!map.TailRuns(tail.data(), 5)) return false;
+    fields[2] = tail[1];
+    fields[3] = tail[2];
+    fields[4] = tail[3];
+    last = tail[4];
+    return true;
+  }
+  if (!map.TailRuns(tail.data(), 3)) return false;
+  fields[2] = tail[0];
+  fields[3] = tail[1];
+  fields[4] = tail[2];
+  last = tail[2];
   return true;
 }
 
@@ -159,7 +176,10 @@ std::optional<Flow> ReadRstRuns(RunState& rs, const LineMap& map,
   std::array<Run, 5> fields{};  // sent RST and exchange, received call, RST
                                 // and exchange
   Run last{};
-  if (!NextRstRuns(rs, map, ry_fields, fields, last)) return std::nullopt;
+  if (map.PrefixHit() ? !RstRunsAfterPrefix(rs, map, ry_fields, fields, last)
+                      : !NextRstRuns(rs, map, ry_fields, fields, last)) {
+    return std::nullopt;
+  }
   const char* const text = rs.cabrecord.c_str();
   const std::string_view rxcall = RunText(rs, fields[2]);
   const std::string_view rxexch = RunText(rs, fields[4]);

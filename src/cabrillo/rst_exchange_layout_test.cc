@@ -109,6 +109,7 @@ Flow ReadFields(TestRun& t, const std::string& line, bool by_runs) {
 // The cases sit on each side of every condition that sends a line one way or
 // the other.
 TEST(RstExchangeLayout, ReadingFromRunsGivesWhatTheStepsGive) {
+  using std::string_literals::operator""s;
   const std::string first =
       "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 599 14\n";
   const std::string ry =
@@ -119,6 +120,8 @@ TEST(RstExchangeLayout, ReadingFromRunsGivesWhatTheStepsGive) {
                                      // is compared after each
   };
   const std::string other = Qso("14025", "CW", "1200", "DL1ABD", "5");
+  const std::string hit = "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 ";
+  const std::string ry_hit = "QSO: 14085 RY 2024-11-23 1200 K1ABC 599 05 MA ";
   const Case cases[] = {
       {"CQ-WW-CW", {first}},
       {"CQ-WW-CW", {first, first, first}},
@@ -198,6 +201,34 @@ TEST(RstExchangeLayout, ReadingFromRunsGivesWhatTheStepsGive) {
             " DL1ABC 599 14\n",
         "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 " + std::string(60, 'X') +
             " DL1ABD 599 14\n"}},  // a prefix longer than is kept
+      // Lines that begin with the prefix `first` leaves (up to the blank
+      // after its sent exchange, column 42) take their received fields from
+      // the 64 columns after it, 43 to 106; fields that reach past them, or
+      // a line that ends or goes on there, are read the other way.
+      {"CQ-WW-CW",
+       {first, hit + "DL1ABD" + std::string(51, ' ') + "599 14\n",
+        hit + "DL1ABE" + std::string(52, ' ') + "599 14\n",
+        hit + "DL1ABF" + std::string(53, ' ') + "599 14\n", first}},
+      {"CQ-WW-CW",
+       {first, hit + "DL1ABD 599" + std::string(53, ' ') + "5\n",
+        hit + "DL1ABE 599" + std::string(52, ' ') + "5\n",
+        hit + std::string(64, ' ') + "DL1ABF 599 14\n",
+        hit + std::string(50, ' ') + "DL1ABG 599 14\n"}},
+      {"CQ-WW-CW",
+       {first, hit + "DL1ABD 599 14" + std::string(60, ' ') + "X Y\n",
+        hit + "W1AW 599 5\n",  // beside the longer line's stale bytes
+        hit + "W1AW 599 5", hit + "W1AW\0 599 5\n"s, hit + "W1AW 599\0 5\n"s,
+        hit + "W1AW\r599 5 14\n", hit + "W1AW 599 1\r4\n", hit + "W1AW 599\n",
+        hit + "W1AW\n", hit, hit + "W1AW 599 5\n"}},
+      {"CQ-WW-CW",
+       {first, hit + "DL1ABCDEFGHI 599 14\n", hit + "DL1ABCDEFGHIJ 599 14\n",
+        hit + "DL1ABD ENN 14\n", hit + "DL1ABD 599 1234567\n", first}},
+      {"CQ-WW-CW",
+       {first, Qso("14026", "CW", "1200", "DL1ABD", "5"),
+        "QSO: 14027 CW 2024-11-23 1200 K1ABC 599 05 DL1ABE" +
+            std::string(51, ' ') + "599 14\n",
+        "QSO: 14028 CW 2024-11-23 1200 K1ABC 599 05 DL1ABF" +
+            std::string(52, ' ') + "599 14\n"}},
       {"ARRL-160", {first, Qso("1825", "CW", "1200", "W1AW", "5")}},
       {"CQ-WW-RTTY", {ry, ry, ry}},
       {"CQ-WW-RTTY",
@@ -208,6 +239,11 @@ TEST(RstExchangeLayout, ReadingFromRunsGivesWhatTheStepsGive) {
        {ry,
         "QSO: 14085 RY 2024-11-23 1200 K1ABC 599 05 MA DL1ABC 599 14 DX X\n"}},
       {"CQ-WW-RTTY", {first, first, ry, first}},
+      {"CQ-WW-RTTY",
+       {ry, ry_hit + "DL1ABD 599 14 DX\n",
+        ry_hit + "DL1ABE 599 14" + std::string(45, ' ') + "DX\n",
+        ry_hit + "DL1ABF 599 14" + std::string(46, ' ') + "DX\n",
+        ry_hit + "DL1ABG 599 14\n", ry_hit + "DL1ABH 599 14 DX\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.contest);
