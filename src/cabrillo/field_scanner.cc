@@ -190,6 +190,7 @@ bool IsLineEnd(char c) { return c == '\n' || c == '\0'; }
 
 LineMap::LineMap(const RunState& rs) : text_(LineText(rs)) {
   if (rs.cabrecord.size() > kRunLineCap) {
+    ClearWhole();
     MapFrom(0);
     return;
   }
@@ -207,12 +208,14 @@ LineMap::LineMap(const RunState& rs) : text_(LineText(rs)) {
       return;
     }
   }
+  ClearWhole();
   MapFrom(0);
   MapRuns(static_cast<int>(cabqso.size()));
 }
 
 void LineMap::MapPrefixHit() const {
   whole_ = true;
+  ClearWhole();
   MapFrom(mapped_from_);
   MapRuns(prefix_end_ + 1);
 }
@@ -239,9 +242,11 @@ void LineMap::MapTail() {
     blanks |= std::uint64_t{static_cast<std::uint32_t>(
                   _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, spaces)))}
               << col;
-    ends |=
-        std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(end_bytes))}
-        << col;
+    const auto chunk_ends =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(end_bytes));
+    ends |= std::uint64_t{chunk_ends} << col;
+    // The columns past the line end are in no run: they need no bytes.
+    if (chunk_ends != 0) break;
   }
 #else
   for (int col = 0; col < kTailColumns; ++col) {

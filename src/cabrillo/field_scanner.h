@@ -131,10 +131,11 @@ struct Run {
 
 // What reading the common fields from a line's runs found: the five fields'
 // runs and the frequency's and the time's values.
+// Only `found` starts set: the rest is read only where it is true.
 struct CommonRuns {
-  std::array<Run, 5> runs{};
-  std::int32_t khz{};
-  std::uint32_t minute{};
+  std::array<Run, 5> runs;
+  std::int32_t khz;
+  std::uint32_t minute;
   bool found{};  // false: the line was not read so
 };
 
@@ -245,6 +246,12 @@ class LineMap {
   // The whole map of a prefix hit: from the prefix's last chunk of 16 columns,
   // the runs after the prefix.
   void MapPrefixHit() const;
+  // Zeroes blanks_, ends_ and edges_ before the whole map is made.
+  void ClearWhole() const {
+    blanks_ = {};
+    ends_ = {};
+    edges_ = {};
+  }
   // Sets blanks_ and ends_ from column `from`, the first of a chunk of 16.
   void MapFrom(int from) const;
   // Sets edges_ for the runs from column `first` on.
@@ -257,19 +264,21 @@ class LineMap {
   bool new_frequency_ = false;  // the hit has another one
   int mapped_from_ = 0;         // the first column mapped
   mutable bool whole_ = true;   // false: only the tail is mapped yet
-  mutable std::array<std::uint64_t, kWords> blanks_{};  // ' '
-  mutable std::array<std::uint64_t, kWords> ends_{};    // LF and the zero byte
+  // The whole map, left unset until it is made (most prefix hits never need
+  // it): ClearWhole() zeroes it first.
+  mutable std::array<std::uint64_t, kWords> blanks_;  // ' '
+  mutable std::array<std::uint64_t, kWords> ends_;    // LF and the zero byte
   // The first and the last column of every run of non-blank characters past
   // the tag (or the prefix) and before the line end: a run's first column and
   // the column after its last one (a space or the line end) are set.
-  mutable std::array<std::uint64_t, kWords> edges_{};
+  mutable std::array<std::uint64_t, kWords> edges_;
   // The same edges for the tail of a prefix hit, bit i for column
   // prefix_end_ + 1 + i: a run that reaches past the tail has no end in it.
   std::uint64_t tail_edges_ = 0;
   // Found about the same line by the common fields' reading: kept with the
   // map, which lives as long as the line is read, so that it never outlives
   // its line.
-  mutable CommonRuns common_{};
+  mutable CommonRuns common_;
 };
 
 // The text of a run of the current line.

@@ -121,6 +121,8 @@ TEST(RstExchangeLayout, ReadingFromRunsGivesWhatTheStepsGive) {
   };
   const std::string other = Qso("14025", "CW", "1200", "DL1ABD", "5");
   const std::string hit = "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 ";
+  const std::string long_hit =
+      hit + "DL1ABC    599 14" + std::string(100, ' ') + "AB CD EF GH\n";
   const std::string ry_hit = "QSO: 14085 RY 2024-11-23 1200 K1ABC 599 05 MA ";
   const Case cases[] = {
       {"CQ-WW-CW", {first}},
@@ -220,6 +222,15 @@ TEST(RstExchangeLayout, ReadingFromRunsGivesWhatTheStepsGive) {
         hit + "W1AW 599 5", hit + "W1AW\0 599 5\n"s, hit + "W1AW 599\0 5\n"s,
         hit + "W1AW\r599 5 14\n", hit + "W1AW 599 1\r4\n", hit + "W1AW 599\n",
         hit + "W1AW\n", hit, hit + "W1AW 599 5\n"}},
+      // The line end at the first and last columns of the tail's chunks of
+      // 16, each after a longer line's stale bytes.
+      {"CQ-WW-CW",
+       {first, long_hit, hit + "W1AW" + std::string(5, ' ') + "599 14\n",
+        long_hit, hit + "W1AW" + std::string(6, ' ') + "599 14\n", long_hit,
+        hit + "W1AW" + std::string(21, ' ') + "599 14\n", long_hit,
+        hit + "W1AW" + std::string(22, ' ') + "599 14\n", long_hit,
+        hit + "W1AW" + std::string(22, ' ') + "599 14", long_hit,
+        hit + "W1AW 5 5\n"}},
       {"CQ-WW-CW",
        {first, hit + "DL1ABCDEFGHI 599 14\n", hit + "DL1ABCDEFGHIJ 599 14\n",
         hit + "DL1ABD ENN 14\n", hit + "DL1ABD 599 1234567\n", first}},

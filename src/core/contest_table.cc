@@ -94,9 +94,8 @@ Contest ContestKeyOf(std::string_view contestname) {
   return Contest::kNone;
 }
 
-const ContestProfile& ProfileOf(Contest key) {
-  return kContestTable[static_cast<std::size_t>(key)];
-}
+constinit const std::array<ContestProfile, kContestRows> kContestProfiles =
+    kContestTable;
 
 bool IsSupported(Contest key) { return key != Contest::kNone; }
 

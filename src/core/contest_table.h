@@ -97,8 +97,14 @@ struct ContestProfile {
 // The contest key of a CONTEST: value (upper-cased, as stored), or kNone.
 Contest ContestKeyOf(std::string_view contestname);
 
-// The row of a contest key; kNone has a row of its own.
-const ContestProfile& ProfileOf(Contest key);
+// The contest table's rows, one per key in the keys' order.
+extern const std::array<ContestProfile, kContestRows> kContestProfiles;
+
+// The row of a contest key; kNone has a row of its own. Inline: every contact
+// reads its contest's row.
+inline const ContestProfile& ProfileOf(Contest key) {
+  return kContestProfiles[static_cast<std::size_t>(key)];
+}
 
 // Whether the program reads logs of this contest (every key but kNone).
 bool IsSupported(Contest key);
