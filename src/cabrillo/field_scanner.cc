@@ -145,7 +145,14 @@ constexpr BandEdge kBandEdges[] = {
 
 // The decision on the time field, after it was read: accepted, clamped to the
 // previous contact's minute, or out of sequence.
-Flow ApplyTimeOrder(RunState& rs, std::uint32_t minute) {
+// The stop of a contact more than the slack behind the one before.
+[[gnu::noinline, gnu::cold]] Flow StopOutOfSequence(RunState& rs) {
+  return StopRun(rs, StopKind::kAtLineShown,
+                 "\nThis QSO TIME is out of sequence by > 2 minutes.\n");
+}
+
+// Inline: a line that begins with the kept prefix has little else to do.
+inline Flow ApplyTimeOrder(RunState& rs, std::uint32_t minute) {
   if (rs.timecompareswitch == 0) {
     rs.lasttxtimeint = minute;
     rs.timecompareswitch = 1;
@@ -156,8 +163,7 @@ Flow ApplyTimeOrder(RunState& rs, std::uint32_t minute) {
     static_cast<void>(rs.lasttxdate.assign(rs.txdate.view()));
   } else if (rs.thistxtimeint < rs.lasttxtimeint) {
     if (rs.lasttxtimeint - rs.thistxtimeint > kTimeSlack) {
-      return StopRun(rs, StopKind::kAtLineShown,
-                     "\nThis QSO TIME is out of sequence by > 2 minutes.\n");
+      return StopOutOfSequence(rs);
     }
     // Loggers on two computers drift a little: such a contact keeps the
     // previous contact's minute.
@@ -525,7 +531,8 @@ Flow StoreCommonRuns(RunState& rs, const CommonRuns& found) {
 // refuses it, which is nearly every line: the same stores as the steps one by
 // one, from the runs' bounds, kept with the map. Empty, with nothing changed,
 // for any other line: the steps then read it and give its message.
-std::optional<Flow> ReadCommonRuns(RunState& rs, const LineMap& map) {
+[[gnu::noinline]] std::optional<Flow> ReadCommonRuns(RunState& rs,
+                                                     const LineMap& map) {
   RunCursor runs(map, static_cast<int>(cabqso.size()) - 1);
   CommonRuns& found = map.CommonRunsOfLine();
   auto& [freq, mode, date, time, call] = found.runs;
@@ -549,39 +556,48 @@ std::optional<Flow> ReadCommonRuns(RunState& rs, const LineMap& map) {
   return StoreCommonRuns(rs, found);
 }
 
+// The prefix takes the line's frequency, whose digits are as many; where the
+// common fields hold the prefix's values (`stored`), they take it too.
+[[gnu::noinline]] void TakeNewFrequency(RunState& rs, bool stored) {
+  LinePrefix& prefix = rs.lineprefix;
+  const Run freq = {prefix.bounds[0], prefix.bounds[1]};
+  std::memcpy(prefix.bytes.data() + freq.start,
+              rs.cabrecord.c_str() + freq.start,
+              static_cast<std::size_t>(freq.end - freq.start));
+  prefix.khz = DigitsValue(RunText(rs, freq));
+  if (stored) {
+    keepRun(rs, rs.txfreq, freq);
+    rs.nfreq = prefix.khz;
+    SetBand(rs);
+  }
+}
+
+// The common fields stored from the prefix's runs and values.
+[[gnu::noinline]] Flow StoreCommonFromPrefix(RunState& rs) {
+  const LinePrefix& prefix = rs.lineprefix;
+  CommonRuns found;
+  for (std::size_t i = 0; i < found.runs.size(); ++i) {
+    found.runs[i] = {prefix.bounds[2 * i], prefix.bounds[2 * i + 1]};
+  }
+  found.khz = prefix.khz;
+  found.minute = prefix.minute;
+  return StoreCommonRuns(rs, found);
+}
+
 // The common fields of a line that begins with the kept prefix: its runs and
 // values are the prefix's, or all but the frequency's. Where the fields hold
 // them already (`stored`), only the frequency where it is another, the
 // time-order rule and the scan's column remain.
 Flow ReadCommonFromPrefix(RunState& rs, const LineMap& map, bool stored) {
   LinePrefix& prefix = rs.lineprefix;
+  if (map.NewFrequency()) TakeNewFrequency(rs, stored);
   Flow f = Flow::kNextLine;
-  const Run freq = {prefix.bounds[0], prefix.bounds[1]};
-  if (map.NewFrequency()) {
-    // The prefix takes the line's frequency, whose digits are as many.
-    std::memcpy(prefix.bytes.data() + freq.start,
-                rs.cabrecord.c_str() + freq.start,
-                static_cast<std::size_t>(freq.end - freq.start));
-    prefix.khz = DigitsValue(RunText(rs, freq));
-    if (stored) {
-      keepRun(rs, rs.txfreq, freq);
-      rs.nfreq = prefix.khz;
-      SetBand(rs);
-    }
-  }
   if (stored) {
     rs.col = prefix.bounds[7];  // after the time
     f = ApplyTimeOrder(rs, prefix.minute);
-    rs.col =
-        f == Flow::kNextLine ? prefix.bounds[9] : rs.col;  // after the call
+    if (f == Flow::kNextLine) rs.col = prefix.bounds[9];  // after the call
   } else {
-    CommonRuns found;
-    for (std::size_t i = 0; i < found.runs.size(); ++i) {
-      found.runs[i] = {prefix.bounds[2 * i], prefix.bounds[2 * i + 1]};
-    }
-    found.khz = prefix.khz;
-    found.minute = prefix.minute;
-    f = StoreCommonRuns(rs, found);
+    f = StoreCommonFromPrefix(rs);
   }
   prefix.stored = f == Flow::kNextLine;
   return f;
