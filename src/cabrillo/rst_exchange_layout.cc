@@ -138,55 +138,18 @@ bool NextRstRuns(const RunState& rs, const LineMap& map, bool ry_fields,
   return true;
 }
 
-// The same for a line that begins with the kept prefix: the sent fields are
-// the prefix's, where the scan stands after the prefix's sent call, and the
-// received ones the first runs of the line's tail.
-bool RstRunsAfterPrefix(const RunState& rs, const LineMap& map, bool ry_fields,
-                        std::array<Run, 5>& fields, Run& last) {
-  const LinePrefix& prefix = rs.lineprefix;
-  if (rs.col != prefix.bounds[2 * kCallField + 1]) return false;
-  fields[0] = {prefix.bounds[2 * kCallField + 2],
-               prefix.bounds[2 * kCallField + 3]};
-  fields[1] = {prefix.bounds[2 * kCallField + 4],
-               prefix.bounds[2 * kCallField + 5]};
-  // The RY lines' extra fields before and after the received ones.
-  std::array<Run, 5> tail{};
-  if (ry_fields) {
-    if (!map.TailRuns(tail.data(), 5)) return false;
-    fields[2] = tail[1];
-    fields[3] = tail[2];
-    fields[4] = tail[3];
-    last = tail[4];
-    return true;
-  }
-  if (!map.TailRuns(tail.data(), 3)) return false;
-  fields[2] = tail[0];
-  fields[3] = tail[1];
-  fields[4] = tail[2];
-  last = tail[2];
-  return true;
-}
-
-// The sent and received fields of a line where each is a whole run and no
-// field's rule refuses it: the same stores as the steps one by one, from the
-// runs' bounds. Empty, with nothing changed, for any other line: the steps
-// then read it and give its message.
-std::optional<Flow> ReadRstRuns(RunState& rs, const LineMap& map,
-                                const ContestProfile& profile, bool ry_fields) {
-  std::array<Run, 5> fields{};  // sent RST and exchange, received call, RST
-                                // and exchange
-  Run last{};
-  if (map.PrefixHit() ? !RstRunsAfterPrefix(rs, map, ry_fields, fields, last)
-                      : !NextRstRuns(rs, map, ry_fields, fields, last)) {
-    return std::nullopt;
-  }
+// Stores the sent and received fields from their runs, as the steps one by
+// one would store them, where no field's rule refuses them; false, with
+// nothing changed, where one would.
+inline bool StoreRstRuns(RunState& rs, const ContestProfile& profile,
+                         const std::array<Run, 5>& fields, Run last) {
   const char* const text = rs.cabrecord.c_str();
   const std::string_view rxcall = RunText(rs, fields[2]);
   const std::string_view rxexch = RunText(rs, fields[4]);
   if (!IsDigit(text[fields[0].start]) || !IsDigit(text[fields[3].start]) ||
       rxcall.size() > decltype(rs.rxcall)::kCapacity ||
       rxexch.size() > decltype(rs.rxexch)::kCapacity) {
-    return std::nullopt;
+    return false;
   }
   keepRun(rs, rs.txrst, fields[0]);
   keepRun(rs, rs.txexch, fields[1]);
@@ -195,7 +158,59 @@ std::optional<Flow> ReadRstRuns(RunState& rs, const LineMap& map,
   keepRun(rs, rs.rxexch, fields[4]);
   if (profile.pad_zone) PadZone(rs);
   rs.col = last.end;
-  if (!map.PrefixHit()) KeepPrefix(rs, map, fields[0], fields[1]);
+  return true;
+}
+
+// The sent and received fields of a line where each is a whole run and no
+// field's rule refuses it: the same stores as the steps one by one, from the
+// runs' bounds, and the line's first bytes kept as the prefix. Empty, with
+// nothing changed, for any other line: the steps then read it and give its
+// message.
+[[gnu::noinline]] std::optional<Flow> ReadRstRuns(RunState& rs,
+                                                  const LineMap& map,
+                                                  const ContestProfile& profile,
+                                                  bool ry_fields) {
+  std::array<Run, 5> fields{};  // sent RST and exchange, received call, RST
+                                // and exchange
+  Run last{};
+  if (!NextRstRuns(rs, map, ry_fields, fields, last) ||
+      !StoreRstRuns(rs, profile, fields, last)) {
+    return std::nullopt;
+  }
+  KeepPrefix(rs, map, fields[0], fields[1]);
+  return Flow::kNextLine;
+}
+
+// The same for a line that begins with the kept prefix, whose common fields
+// were read from it: the sent fields are the prefix's, where the scan stands
+// after the prefix's sent call, and the received ones the first runs of the
+// line's tail (after the RY lines' extra field, and one more after them).
+std::optional<Flow> ReadRstAfterPrefix(RunState& rs, const LineMap& map,
+                                       const ContestProfile& profile,
+                                       bool ry_fields) {
+  const LinePrefix& prefix = rs.lineprefix;
+  if (rs.col != prefix.bounds[2 * kCallField + 1]) return std::nullopt;
+  std::array<Run, 5> fields;  // as in ReadRstRuns
+  fields[0] = {prefix.bounds[2 * kCallField + 2],
+               prefix.bounds[2 * kCallField + 3]};
+  fields[1] = {prefix.bounds[2 * kCallField + 4],
+               prefix.bounds[2 * kCallField + 5]};
+  std::array<Run, 5> tail;  // TailRuns sets as many as it is asked for
+  Run last;
+  if (ry_fields) {
+    if (!map.TailRuns(tail.data(), 5)) return std::nullopt;
+    fields[2] = tail[1];
+    fields[3] = tail[2];
+    fields[4] = tail[3];
+    last = tail[4];
+  } else {
+    if (!map.TailRuns(tail.data(), 3)) return std::nullopt;
+    fields[2] = tail[0];
+    fields[3] = tail[1];
+    fields[4] = tail[2];
+    last = tail[2];
+  }
+  if (!StoreRstRuns(rs, profile, fields, last)) return std::nullopt;
   return Flow::kNextLine;
 }
 
@@ -254,8 +269,8 @@ bool HasRyFields(const RunState& rs, const ContestProfile& profile) {
   return profile.ry_fields && rs.mode == kRyMode;
 }
 
-Flow ReadRstFieldsByStep(RunState& rs, const LineMap& map,
-                         const ContestProfile& profile) {
+[[gnu::noinline]] Flow ReadRstFieldsByStep(RunState& rs, const LineMap& map,
+                                           const ContestProfile& profile) {
   const bool ry_fields = HasRyFields(rs, profile);
   if (Flow f = ReadSentFields(rs, map, ry_fields); f != Flow::kNextLine) {
     return f;
@@ -265,8 +280,10 @@ Flow ReadRstFieldsByStep(RunState& rs, const LineMap& map,
 
 Flow ReadRstFields(RunState& rs, const LineMap& map,
                    const ContestProfile& profile) {
+  const bool ry_fields = HasRyFields(rs, profile);
   if (const std::optional<Flow> f =
-          ReadRstRuns(rs, map, profile, HasRyFields(rs, profile))) {
+          map.PrefixHit() ? ReadRstAfterPrefix(rs, map, profile, ry_fields)
+                          : ReadRstRuns(rs, map, profile, ry_fields)) {
     return *f;
   }
   return ReadRstFieldsByStep(rs, map, profile);
