@@ -173,21 +173,94 @@ inline Flow ApplyTimeOrder(RunState& rs, std::uint32_t minute) {
   return Flow::kNextLine;
 }
 
-// Whether the line differs from the prefix's bytes only in the frequency's
-// digits, as many as the prefix's: the runs are then the prefix's, and so are
-// all fields but the frequency.
-bool OtherFrequencyOnly(const char* text, const LinePrefix& prefix) {
-  const std::size_t start = prefix.bounds[0];
-  const std::size_t end = prefix.bounds[1];
-  if (std::memcmp(text, prefix.bytes.data(), start) != 0 ||
-      std::memcmp(text + end, prefix.bytes.data() + end, prefix.size - end) !=
-          0) {
-    return false;
+// HHMM's value as minutes of the day, hours times 60 plus minutes.
+std::uint32_t MinuteOf(std::int32_t hhmm) {
+  return static_cast<std::uint32_t>((hhmm / 100) * 60 + hhmm % 100);
+}
+
+// The bits of the columns below `n`, at most 64.
+std::uint64_t BitsBelow(int n) {
+  return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
+
+// Where the first bytes of a line differ from the prefix's and where they are
+// no digit, a bit per column.
+struct PrefixColumns {
+  std::uint64_t differ;
+  std::uint64_t non_digit;
+};
+
+// The longest prefix whose fields' digits may differ: one word of columns.
+constexpr int kDigitsPrefixCap = 64;
+
+// The columns below the prefix's size, at most kDigitsPrefixCap. The line's
+// terminator differs from every byte of the prefix, which holds no line end,
+// so no column past the line's own text is taken as equal.
+PrefixColumns ComparePrefix(const char* text, const LinePrefix& prefix) {
+  static_assert(kDigitsPrefixCap <= kLinePrefixCap &&
+                kDigitsPrefixCap <= kLineStorage);
+  std::uint64_t differ = 0;
+  std::uint64_t non_digit = 0;
+#if defined(__SSE2__)
+  // Both storages hold the 64 bytes.
+  const __m128i below_zero = _mm_set1_epi8('0' - 1);
+  const __m128i above_nine = _mm_set1_epi8('9' + 1);
+  for (int col = 0; col < kDigitsPrefixCap; col += 16) {
+    const __m128i line =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + col));
+    const __m128i kept = _mm_loadu_si128(
+        reinterpret_cast<const __m128i*>(prefix.bytes.data() + col));
+    const auto equal = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(line, kept)));
+    // A digit lies between '0' - 1 and '9' + 1, compared as signed bytes:
+    // bytes above 0x7F are negative and no digits.
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(line, below_zero),
+                                        _mm_cmplt_epi8(line, above_nine));
+    const auto digits = static_cast<std::uint32_t>(_mm_movemask_epi8(digit));
+    differ |= std::uint64_t{~equal & 0xFFFFu} << col;
+    non_digit |= std::uint64_t{~digits & 0xFFFFu} << col;
   }
-  for (std::size_t col = start; col < end; ++col) {
-    if (!IsDigit(text[col])) return false;
+#else
+  for (int col = 0; col < prefix.size; ++col) {
+    const std::uint64_t bit = std::uint64_t{1} << col;
+    if (text[col] != prefix.bytes[static_cast<std::size_t>(col)]) differ |= bit;
+    if (!IsDigit(text[col])) non_digit |= bit;
   }
-  return true;
+#endif
+  return {differ & BitsBelow(prefix.size), non_digit};
+}
+
+// The fields whose digits may differ in a line that still begins with the
+// prefix, each with its index among the prefix's fields and its bit in
+// LineMap::ChangedFields(): their runs stay where they were when their bytes
+// are digits, as many as before.
+struct DigitField {
+  std::size_t field;
+  int bit;
+};
+constexpr DigitField kDigitFields[] = {
+    {0, LineMap::kChangedFrequency},
+    {3, LineMap::kChangedTime},
+    {6, LineMap::kChangedExchange},
+};
+
+// The fields of kDigitFields in which a line differs from a prefix of at most
+// kDigitsPrefixCap bytes, where it differs nowhere else and has only digits
+// in them; -1 for any other line.
+int ChangedDigitFields(const char* text, const LinePrefix& prefix) {
+  if (prefix.size > kDigitsPrefixCap) return -1;
+  const PrefixColumns columns = ComparePrefix(text, prefix);
+  std::uint64_t rest = columns.differ;
+  int changed = 0;
+  for (const DigitField& f : kDigitFields) {
+    const std::uint64_t field = BitsBelow(prefix.bounds[2 * f.field + 1]) &
+                                ~BitsBelow(prefix.bounds[2 * f.field]);
+    if ((rest & field) == 0) continue;
+    if ((columns.non_digit & field) != 0) return -1;
+    rest &= ~field;
+    changed |= f.bit;
+  }
+  return rest == 0 ? changed : -1;
 }
 
 }  // namespace
@@ -205,9 +278,12 @@ LineMap::LineMap(const RunState& rs) : text_(LineText(rs)) {
   // least to its size, within the line's storage.
   static_assert(kLinePrefixCap <= kLineStorage);
   if (prefix.size != 0) {
-    const bool same = std::memcmp(text_, prefix.bytes.data(), prefix.size) == 0;
-    new_frequency_ = !same && OtherFrequencyOnly(text_, prefix);
-    if (same || new_frequency_) {
+    const int changed =
+        std::memcmp(text_, prefix.bytes.data(), prefix.size) == 0
+            ? 0
+            : ChangedPrefixFields(prefix);
+    if (changed >= 0) {
+      changed_ = changed;
       prefix_end_ = prefix.size - 1;
       mapped_from_ = prefix_end_ / 16 * 16;
       MapTail();
@@ -217,6 +293,19 @@ LineMap::LineMap(const RunState& rs) : text_(LineText(rs)) {
   ClearWhole();
   MapFrom(0);
   MapRuns(static_cast<int>(cabqso.size()));
+}
+
+int LineMap::ChangedPrefixFields(const LinePrefix& prefix) {
+  const int changed = ChangedDigitFields(text_, prefix);
+  if (changed > 0 && (changed & kChangedTime) != 0) {
+    // A time the hour tables have no place for is read step by step, which
+    // gives its message.
+    const int start = prefix.bounds[6];
+    changed_minute_ = MinuteOf(LeadingValue(
+        {text_ + start, static_cast<std::size_t>(prefix.bounds[7] - start)}));
+    if (changed_minute_ >= kMinutesPerDay) return -1;
+  }
+  return changed;
 }
 
 void LineMap::MapPrefixHit() const {
@@ -429,11 +518,6 @@ void SetBand(RunState& rs) {
   }
 }
 
-// HHMM's value as minutes of the day, hours times 60 plus minutes.
-std::uint32_t MinuteOf(std::int32_t hhmm) {
-  return static_cast<std::uint32_t>((hhmm / 100) * 60 + hhmm % 100);
-}
-
 // Frequency in kHz, and the band it lies in. All its digits count, so that a
 // longer number is not read as a shorter one in another band. A frequency
 // outside every band leaves the band of the previous contact.
@@ -556,19 +640,26 @@ Flow StoreCommonRuns(RunState& rs, const CommonRuns& found) {
   return StoreCommonRuns(rs, found);
 }
 
-// The prefix takes the line's frequency, whose digits are as many; where the
-// common fields hold the prefix's values (`stored`), they take it too.
-[[gnu::noinline]] void TakeNewFrequency(RunState& rs, bool stored) {
+// The prefix takes the bytes of a line that differs from it only in the
+// digits of some of its fields (as many digits), and the values of a new
+// frequency or time; where the common fields hold the prefix's values
+// (`stored`), they take the new ones too.
+[[gnu::noinline]] void TakeChangedFields(RunState& rs, const LineMap& map,
+                                         bool stored) {
   LinePrefix& prefix = rs.lineprefix;
-  const Run freq = {prefix.bounds[0], prefix.bounds[1]};
-  std::memcpy(prefix.bytes.data() + freq.start,
-              rs.cabrecord.c_str() + freq.start,
-              static_cast<std::size_t>(freq.end - freq.start));
-  prefix.khz = DigitsValue(RunText(rs, freq));
-  if (stored) {
-    keepRun(rs, rs.txfreq, freq);
-    rs.nfreq = prefix.khz;
-    SetBand(rs);
+  std::memcpy(prefix.bytes.data(), rs.cabrecord.c_str(), prefix.size);
+  if ((map.ChangedFields() & LineMap::kChangedFrequency) != 0) {
+    const Run freq = {prefix.bounds[0], prefix.bounds[1]};
+    prefix.khz = DigitsValue(RunText(rs, freq));
+    if (stored) {
+      keepRun(rs, rs.txfreq, freq);
+      rs.nfreq = prefix.khz;
+      SetBand(rs);
+    }
+  }
+  if ((map.ChangedFields() & LineMap::kChangedTime) != 0) {
+    prefix.minute = map.ChangedMinute();
+    if (stored) keepRun(rs, rs.txtime, {prefix.bounds[6], prefix.bounds[7]});
   }
 }
 
@@ -590,7 +681,7 @@ Flow StoreCommonRuns(RunState& rs, const CommonRuns& found) {
 // time-order rule and the scan's column remain.
 Flow ReadCommonFromPrefix(RunState& rs, const LineMap& map, bool stored) {
   LinePrefix& prefix = rs.lineprefix;
-  if (map.NewFrequency()) TakeNewFrequency(rs, stored);
+  if (map.ChangedFields() != 0) TakeChangedFields(rs, map, stored);
   Flow f = Flow::kNextLine;
   if (stored) {
     rs.col = prefix.bounds[7];  // after the time

@@ -148,12 +148,12 @@ struct CommonRuns {
 // Only a line of at most kRunLineCap bytes has its runs mapped. One that
 // begins with the kept prefix (the run state's lineprefix) is
 // mapped from the prefix's last chunk of 16 columns on: its fields up to the
-// sent exchange are the prefix's (or all but the frequency, where only the
-// frequency's digits differ), and a search before the mapped columns looks at
-// the bytes. Such a line is first mapped only for the runs of the 64 columns
-// after the prefix (the tail), which hold the received fields of nearly every
-// line; the rest of its map is made when a search or a cursor over the whole
-// map first needs it.
+// sent exchange are the prefix's, or have the same runs where only the digits
+// of the frequency, the time or the sent exchange differ, as many digits, and
+// a search before the mapped columns looks at the bytes. Such a line is first
+// mapped only for the runs of the 64 columns after the prefix (the tail), which
+// hold the received fields of nearly every line; the rest of its map is made
+// when a search or a cursor over the whole map first needs it.
 class LineMap {
  public:
   explicit LineMap(const RunState& rs);
@@ -162,8 +162,15 @@ class LineMap {
   bool PrefixHit() const { return prefix_end_ >= 0; }
   // The prefix's last column, the blank after the sent exchange.
   int PrefixEnd() const { return prefix_end_; }
-  // Whether the line differs from the prefix only in the frequency's digits.
-  bool NewFrequency() const { return new_frequency_; }
+  // The fields whose digits differ from the prefix's in a prefix hit, a bit
+  // each (kChangedFrequency, kChangedTime, kChangedExchange); 0 where the
+  // line begins with the prefix's very bytes.
+  static constexpr int kChangedFrequency = 1;
+  static constexpr int kChangedTime = 2;
+  static constexpr int kChangedExchange = 4;
+  int ChangedFields() const { return changed_; }
+  // A changed time's minute of the day, below kMinutesPerDay.
+  std::uint32_t ChangedMinute() const { return changed_minute_; }
 
   // The first column from `col` that is not a space (at the latest the
   // terminator's).
@@ -258,12 +265,16 @@ class LineMap {
   void MapRuns(int first) const;
   // Sets tail_edges_ for the tail of a prefix hit.
   void MapTail();
+  // ChangedFields() of a line that differs from the prefix's bytes, with its
+  // time's minute where that changed; -1 where it is no prefix hit.
+  int ChangedPrefixFields(const LinePrefix& prefix);
 
-  const char* text_;            // the line's text
-  int prefix_end_ = -1;         // -1: no prefix hit
-  bool new_frequency_ = false;  // the hit has another one
-  int mapped_from_ = 0;         // the first column mapped
-  mutable bool whole_ = true;   // false: only the tail is mapped yet
+  const char* text_;                  // the line's text
+  int prefix_end_ = -1;               // -1: no prefix hit
+  int changed_ = 0;                   // ChangedFields()
+  std::uint32_t changed_minute_ = 0;  // ChangedMinute()
+  int mapped_from_ = 0;               // the first column mapped
+  mutable bool whole_ = true;         // false: only the tail is mapped yet
   // The whole map, left unset until it is made (most prefix hits never need
   // it): ClearWhole() zeroes it first.
   mutable std::array<std::uint64_t, kWords> blanks_;  // ' '

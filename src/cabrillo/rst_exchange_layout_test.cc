@@ -121,6 +121,13 @@ TEST(RstExchangeLayout, ReadingFromRunsGivesWhatTheStepsGive) {
   };
   const std::string other = Qso("14025", "CW", "1200", "DL1ABD", "5");
   const std::string hit = "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 ";
+  const auto sent = [](const std::string& time, const std::string& exch) {
+    return "QSO: 14025 CW 2024-11-23 " + time + " K1ABC 599 " + exch +
+           " DL1ABC 599 14\n";
+  };
+  // A prefix of 67 bytes, longer than the prefixes whose digits may change.
+  const std::string far_sent =
+      "QSO: 14025 CW 2024-11-23 1200 K1ABC" + std::string(25, ' ') + "599 05 ";
   const std::string long_hit =
       hit + "DL1ABC    599 14" + std::string(100, ' ') + "AB CD EF GH\n";
   const std::string ry_hit = "QSO: 14085 RY 2024-11-23 1200 K1ABC 599 05 MA ";
@@ -240,6 +247,41 @@ TEST(RstExchangeLayout, ReadingFromRunsGivesWhatTheStepsGive) {
             std::string(51, ' ') + "599 14\n",
         "QSO: 14028 CW 2024-11-23 1200 K1ABC 599 05 DL1ABF" +
             std::string(52, ' ') + "599 14\n"}},
+      // Lines that differ from the prefix only in the digits of its
+      // frequency, time or sent exchange, as many digits, keep its runs; a
+      // time the hour tables have no place for, another character or another
+      // number of digits is read the other way.
+      {"CQ-WW-CW",
+       {first, Qso("14025", "CW", "1201", "DL1ABD", "14"),
+        Qso("14025", "CW", "1202", "DL1ABE", "14"),
+        Qso("14025", "CW", "1200", "DL1ABF", "14"),  // kept at 1202
+        Qso("14026", "CW", "1203", "DL1ABG", "14"),
+        Qso("14026", "CW", "1260", "DL1ABH", "14"),
+        Qso("14026", "CW", "2359", "DL1ABI", "14"),
+        Qso("14026", "CW", "2400", "DL1ABJ", "14"),
+        Qso("14026", "CW", "2359", "DL1ABK", "14"),
+        Qso("14026", "CW", "23x9", "DL1ABL", "14"),
+        Qso("14026", "CW", "2359", "DL1ABM", "14")}},
+      {"CQ-WW-CW",
+       {first, Qso("14025", "CW", "1157", "DL1ABD", "14"),  // out of sequence
+        Qso("14025", "CW", "1158", "DL1ABE", "14"), first,
+        "QSO: 14025 CW 2024-11-24 1200 K1ABC 599 05 DL1ABF 599 14\n",
+        "QSO: 14025 CW 2024-11-24 1300 K1ABC 599 05 DL1ABG 599 14\n"}},
+      {"CQ-WW-CW",
+       {Qso("14025", "CW", "12a4", "DL1ABC", "14"),
+        Qso("14025", "CW", "1204", "DL1ABD", "14"),
+        Qso("14025", "CW", "12b4", "DL1ABE", "14"),
+        Qso("14025", "CW", "1205", "DL1ABF", "14")}},
+      {"CQ-WW-CW",
+       {sent("1200", "9"), sent("1200", "8"), sent("1200", "10"),
+        sent("1201", "11"), sent("1201", "1A"), sent("1202", "12"),
+        sent("1202", "12"), sent("1203", "123"), sent("1203", "124"),
+        sent("1203", "12 "), first}},
+      {"CQ-WW-CW",
+       {far_sent + "DL1ABC 599 14\n", far_sent + "DL1ABD 599 14\n",
+        "QSO: 14026" + far_sent.substr(10) + "DL1ABE 599 14\n",
+        far_sent + "DL1ABF 599 14\n",
+        "QSO: 14027" + far_sent.substr(10, 56) + "X DL1ABG 599 14\n"}},
       {"ARRL-160", {first, Qso("1825", "CW", "1200", "W1AW", "5")}},
       {"CQ-WW-RTTY", {ry, ry, ry}},
       {"CQ-WW-RTTY",
