@@ -252,9 +252,13 @@ int ChangedDigitFields(const char* text, const LinePrefix& prefix) {
   const PrefixColumns columns = ComparePrefix(text, prefix);
   std::uint64_t rest = columns.differ;
   int changed = 0;
+  // Every field ends before the prefix's last column, the blank after the
+  // sent exchange: its bounds are below 64.
+  const auto below = [&prefix](std::size_t bound) {
+    return (std::uint64_t{1} << prefix.bounds[bound]) - 1;
+  };
   for (const DigitField& f : kDigitFields) {
-    const std::uint64_t field = BitsBelow(prefix.bounds[2 * f.field + 1]) &
-                                ~BitsBelow(prefix.bounds[2 * f.field]);
+    const std::uint64_t field = below(2 * f.field + 1) ^ below(2 * f.field);
     if ((rest & field) == 0) continue;
     if ((columns.non_digit & field) != 0) return -1;
     rest &= ~field;
@@ -285,7 +289,6 @@ LineMap::LineMap(const RunState& rs) : text_(LineText(rs)) {
     if (changed >= 0) {
       changed_ = changed;
       prefix_end_ = prefix.size - 1;
-      mapped_from_ = prefix_end_ / 16 * 16;
       MapTail();
       return;
     }
@@ -310,6 +313,7 @@ int LineMap::ChangedPrefixFields(const LinePrefix& prefix) {
 
 void LineMap::MapPrefixHit() const {
   whole_ = true;
+  mapped_from_ = prefix_end_ / 16 * 16;
   ClearWhole();
   MapFrom(mapped_from_);
   MapRuns(prefix_end_ + 1);
@@ -647,7 +651,9 @@ Flow StoreCommonRuns(RunState& rs, const CommonRuns& found) {
 [[gnu::noinline]] void TakeChangedFields(RunState& rs, const LineMap& map,
                                          bool stored) {
   LinePrefix& prefix = rs.lineprefix;
-  std::memcpy(prefix.bytes.data(), rs.cabrecord.c_str(), prefix.size);
+  // Such a prefix has at most kDigitsPrefixCap bytes: they are copied at that
+  // fixed length, and those past its size are never read.
+  std::memcpy(prefix.bytes.data(), rs.cabrecord.c_str(), kDigitsPrefixCap);
   if ((map.ChangedFields() & LineMap::kChangedFrequency) != 0) {
     const Run freq = {prefix.bounds[0], prefix.bounds[1]};
     prefix.khz = DigitsValue(RunText(rs, freq));

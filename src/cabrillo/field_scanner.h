@@ -273,7 +273,7 @@ class LineMap {
   int prefix_end_ = -1;               // -1: no prefix hit
   int changed_ = 0;                   // ChangedFields()
   std::uint32_t changed_minute_ = 0;  // ChangedMinute()
-  int mapped_from_ = 0;               // the first column mapped
+  mutable int mapped_from_ = 0;       // the first column mapped
   mutable bool whole_ = true;         // false: only the tail is mapped yet
   // The whole map, left unset until it is made (most prefix hits never need
   // it): ClearWhole() zeroes it first.
