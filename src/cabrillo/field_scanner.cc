@@ -681,10 +681,11 @@ Flow StoreCommonRuns(RunState& rs, const CommonRuns& found) {
   return StoreCommonRuns(rs, found);
 }
 
-// The common fields of a line that begins with the kept prefix: its runs and
-// values are the prefix's, or all but the frequency's. Where the fields hold
-// them already (`stored`), only the frequency where it is another, the
-// time-order rule and the scan's column remain.
+// The common fields of a line that begins with the kept prefix: its runs are
+// the prefix's, and so are its values but a changed frequency's or time's,
+// which the prefix takes first. Where the fields hold the prefix's values
+// already (`stored`), only the changed fields, the time-order rule and the
+// scan's column remain.
 Flow ReadCommonFromPrefix(RunState& rs, const LineMap& map, bool stored) {
   LinePrefix& prefix = rs.lineprefix;
   if (map.ChangedFields() != 0) TakeChangedFields(rs, map, stored);

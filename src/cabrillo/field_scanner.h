@@ -130,8 +130,8 @@ struct Run {
 };
 
 // What reading the common fields from a line's runs found: the five fields'
-// runs and the frequency's and the time's values.
-// Only `found` starts set: the rest is read only where it is true.
+// runs and the frequency's and the time's values. Only `found` starts set:
+// the rest is read only where it is true.
 struct CommonRuns {
   std::array<Run, 5> runs;
   std::int32_t khz;
