@@ -91,8 +91,10 @@ inline constexpr std::int32_t numdsptrs =
 inline constexpr std::int32_t kMaxQsos = numdsptrs * callsinds;
 static_assert(numdsptrs == 8 && kMaxQsos == 27576);
 static_assert(numdsptrs * callsinds * qsomemrequired <= bytesavail);
-inline constexpr std::size_t kDupeIndexSlots = 65536;
-static_assert(kDupeIndexSlots >= 2 * kMaxQsos);
+// The dupe index holds every record in 32768 slots of 4 bytes, up to 84 % of
+// them filled: 128 KiB, half what one slot in two would take, so more of it
+// stays in the processor's cache beside the records and the country tables.
+inline constexpr std::size_t kDupeIndexSlots = 32768;
 // Call lengths 0 to 12; the report shows 1 to 11.
 inline constexpr int kLetterSlots = kCallCap + 1;
 
@@ -315,7 +317,7 @@ struct RunState {
   // ---- stats/dupe_sheet ----
   std::array<callarray, kMaxQsos + 1>
       dupesheet{};  // records 1 to totaldscalls, in order first worked
-  TextIndex<kDupeIndexSlots> dupeindex{};  // call -> its record
+  TextIndex<kDupeIndexSlots, kMaxQsos> dupeindex{};  // call -> its record
   std::uint64_t maxqsos{};      // capacity in distinct calls, by SetupDupesheet
   std::uint32_t totalgrossq{};  // contacts entered, dupes included
   std::int32_t totaldupes{};    // dupes

@@ -129,18 +129,23 @@ std::uint64_t SipHash(const HashKey& key, std::string_view text) {
 // filed under a text, so a lookup returns the first record holding it,
 // whatever the key of its hash. Zeroed, it is empty and files nothing until it
 // is started; a lookup in it finds nothing.
-template <std::size_t kSlots>
+//
+// kFill is the most records it takes: half its slots unless said otherwise,
+// so that probe runs stay short. Fewer slots for as many records make the
+// index smaller, and its runs longer.
+template <std::size_t kSlots, std::size_t kFill = kSlots / 2>
 class TextIndex {
   static_assert((kSlots & (kSlots - 1)) == 0, "kSlots must be a power of two");
+  static_assert(kFill < kSlots, "a probe always meets an empty slot");
 
  public:
-  // The most records an index of kSlots slots takes: probe runs stay short
-  // and always meet an empty slot.
-  static constexpr std::size_t kMaxRecords = kSlots / 2;
+  // The most records the index takes.
+  static constexpr std::size_t kMaxRecords = kFill;
 
   // Empties the index for up to `records` records (at most kMaxRecords) under
-  // a new hash key. Only the slots those records need are used, so a small
-  // table leaves the rest of the index untouched.
+  // a new hash key. Only the slots those records need are used (twice as
+  // many, up to all of them), so a small table leaves the rest of the index
+  // untouched.
   void Start(std::size_t records, const HashKey& key) {
     for (std::size_t i = 0; i < used_; ++i)
       slots_[i] = 0;

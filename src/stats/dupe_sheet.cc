@@ -40,7 +40,7 @@ Flow UpdateDupesheet(RunState& rs) {
     return rs.dupesheet[static_cast<std::size_t>(r)].callworked.view();
   };
   if (!rs.dupeindex.started()) {
-    rs.dupeindex.Start(TextIndex<kDupeIndexSlots>::kMaxRecords);
+    rs.dupeindex.Start(decltype(rs.dupeindex)::kMaxRecords);
   }
   // One hash finds the call, or the slot a new record is filed at.
   const std::string_view call = rs.rxcall.view();

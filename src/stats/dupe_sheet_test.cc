@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "test_util.h"
@@ -185,6 +186,54 @@ TEST(DupeSheet, IndexedLookupEqualsALinearScan) {
     }
   }
   EXPECT_GT(t.rs->totaldscalls, 3447u);  // more than one block of the budget
+}
+
+// Filled to its capacity the index holds 84 % of its slots, where probe runs
+// are longest and wrap round its end: every call must still come back at its
+// own record, each new call must take the next one, and at capacity a new
+// call stops the run while every stored call is still found.
+TEST(DupeSheet, AFullSheetStillFindsEveryCallAtItsRecord) {
+  TestRun t;
+  SetupDupesheet(*t.rs);
+  t.rs->multiband = 1;
+  const auto enter = [&t](const std::string& call, int band) {
+    static_cast<void>(t.rs->rxcall.assign(call));
+    t.rs->band = band;
+    t.rs->mode = 1;
+    t.rs->thistxtimeint = 720;
+    return UpdateDupesheet(*t.rs);
+  };
+  std::mt19937 gen(11);
+  std::uniform_int_distribution<int> pick(0, 35);
+  const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::unordered_map<std::string, std::int32_t> record_of;
+  std::vector<std::string> stored;
+  while (stored.size() < static_cast<std::size_t>(kMaxQsos)) {
+    std::string call;
+    for (int k = 3 + pick(gen) % 10; k > 0; --k)
+      call += alphabet[pick(gen)];
+    if (!stored.empty() && pick(gen) < 12) {  // a stored call comes back
+      call = stored[static_cast<std::size_t>(gen()) % stored.size()];
+    }
+    ASSERT_EQ(Flow::kNextLine, enter(call, 4)) << call;
+    const auto known = record_of.find(call);
+    if (known == record_of.end()) {
+      stored.push_back(call);
+      record_of[call] = static_cast<std::int32_t>(stored.size());
+      ASSERT_EQ(stored.size(), t.rs->totaldscalls) << call;
+      ASSERT_EQ(1, t.rs->notadupe) << call;
+    } else {
+      ASSERT_EQ(0, t.rs->notadupe) << call;  // same band and mode
+    }
+    ASSERT_EQ(record_of[call], t.rs->dupeslot) << call;
+  }
+  EXPECT_EQ(Flow::kStopRun, enter("NEW/CALL", 4));
+  for (std::size_t r = 0; r < stored.size(); ++r) {
+    ASSERT_EQ(Flow::kNextLine, enter(stored[r], 3)) << stored[r];
+    ASSERT_EQ(static_cast<std::int32_t>(r + 1), t.rs->dupeslot) << stored[r];
+    ASSERT_EQ(1, t.rs->notadupe) << stored[r];  // a band of its own
+  }
+  EXPECT_EQ(static_cast<std::uint32_t>(kMaxQsos), t.rs->totaldscalls);
 }
 
 }  // namespace

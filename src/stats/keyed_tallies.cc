@@ -4,33 +4,53 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/text_index.h"
+
 namespace quorvel {
 namespace {
 
 constexpr std::size_t kShortKey = 8;
 
+// A key of 1 to 8 bytes as a word, its first byte lowest: two pieces that may
+// overlap (the same bytes at the same places), no loop over the bytes.
 std::uint64_t KeyBytes(std::string_view key) {
-  std::uint64_t bytes = 0;
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    bytes |= std::uint64_t{static_cast<unsigned char>(key[i])} << (8 * i);
+  const std::size_t n = key.size();
+  if (n >= 4) {
+    return SipState::Word4(key, 0) | SipState::Word4(key, n - 4)
+                                         << (8 * (n - 4));
   }
-  return bytes;
+  return SipState::Byte(key, 0) | SipState::Byte(key, n / 2) << (8 * (n / 2)) |
+         SipState::Byte(key, n - 1) << (8 * (n - 1));
+}
+
+// The cache's entry for a short key.
+ShortKeyCache::Entry& EntryOf(ShortKeyCache& cache, std::uint64_t bytes,
+                              std::uint32_t size) {
+  return cache.entries[((bytes ^ size) * 0x9e3779b97f4a7c15u) >> 58];
 }
 
 // findOrAddKey for Multprefixes, whose slots only this file fills and nothing
-// empties during a run: a key found at a slot stays the first key there.
-std::size_t MultiplierSlot(RunState& rs, std::string_view key) {
-  if (key.empty() || key.size() > kShortKey) {
-    return findOrAddKey(rs.Multprefixes, rs.multindex, key);
+// empties during a run: a key found at a slot stays the first key there. A
+// short key found is kept in the cache. Out of line, so that the path of a
+// cached key saves no registers for it.
+[[gnu::noinline]] std::size_t IndexedSlot(RunState& rs, std::string_view key) {
+  const std::size_t s = findOrAddKey(rs.Multprefixes, rs.multindex, key);
+  if (s != 0 && !key.empty() && key.size() <= kShortKey) {
+    const std::uint64_t bytes = KeyBytes(key);
+    const auto size = static_cast<std::uint32_t>(key.size());
+    EntryOf(rs.multcache, bytes, size) = {bytes, size,
+                                          static_cast<std::uint32_t>(s)};
   }
+  return s;
+}
+
+std::size_t MultiplierSlot(RunState& rs, std::string_view key) {
+  if (key.empty() || key.size() > kShortKey) return IndexedSlot(rs, key);
   const std::uint64_t bytes = KeyBytes(key);
   const auto size = static_cast<std::uint32_t>(key.size());
-  ShortKeyCache::Entry& e =
-      rs.multcache.entries[((bytes ^ size) * 0x9e3779b97f4a7c15u) >> 58];
+  const ShortKeyCache::Entry& e = EntryOf(rs.multcache, bytes, size);
   if (e.slot != 0 && e.bytes == bytes && e.size == size) return e.slot;
-  const std::size_t s = findOrAddKey(rs.Multprefixes, rs.multindex, key);
-  if (s != 0) e = {bytes, size, static_cast<std::uint32_t>(s)};
-  return s;
+  return IndexedSlot(rs, key);
 }
 
 }  // namespace

@@ -56,6 +56,38 @@ TEST(KeyedTallies, ShortKeysThatComeBackKeepTheirSlots) {
   }
 }
 
+// The cache tells short keys apart by their bytes read as one word, in two
+// pieces that overlap from four bytes up: keys of every length up to eight
+// that differ in one byte only, at each place in turn (a byte of 0xFF
+// included), must each keep a slot of their own. Each key is new when first
+// counted, so key k takes slot k + 1, and counted again it has 2 contacts.
+TEST(KeyedTallies, ShortKeysDifferingInOneByteKeepSlotsOfTheirOwn) {
+  std::vector<std::string> keys;
+  for (std::size_t n = 1; n <= 8; ++n) {
+    const std::string base = std::string("ABCDEFGH").substr(0, n);
+    keys.push_back(base);
+    for (std::size_t i = 0; i < n; ++i) {
+      for (char c : {'Z', '\xff'}) {
+        std::string key = base;
+        key[i] = c;
+        keys.push_back(key);
+      }
+    }
+  }
+  TestRun t;
+  t.rs->band = 3;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& key : keys)
+      countMultiplier(*t.rs, key);
+  }
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(keys[k], t.rs->Multprefixes[k + 1].view());
+    EXPECT_EQ((BandRow{0, 0, 0, 2, 0, 0, 0, 2}), t.rs->Multtotals[k + 1]);
+  }
+  EXPECT_TRUE(t.rs->Multprefixes[keys.size() + 1].empty());
+}
+
 TEST(KeyedTallies, NamesLeaveRowZeroAlone) {
   TestRun t;
   t.rs->band = 2;
