@@ -217,6 +217,17 @@ struct countryprefix {
   std::int32_t wholenext{};   // next whole-call ("=") record; 0: the last
 };
 
+// What counting a contact needs of a record, in one word of ctyfacts: its
+// ctycountry in the low bits, its contslot above them, and a mark when its
+// country's main prefix is "K" (the country of the U.S. call areas). The words
+// of a country's entries lie side by side, so the lookups of a log read a few
+// lines of them instead of a 64-byte record each.
+inline constexpr int kFactContShift = 17;
+static_assert(kCtyRecords < (1 << kFactContShift));
+inline constexpr std::uint32_t kFactCountryMask = (1u << kFactContShift) - 1;
+static_assert(kOtherContinent < 8, "a contslot takes three bits");
+inline constexpr std::uint32_t kFactDomestic = 1u << (kFactContShift + 3);
+
 // Every value of one run. Zeroed however it is made, except the few start
 // values given here; tables keep the 1-based slots the data defines.
 struct RunState {
@@ -365,6 +376,9 @@ struct RunState {
 
   // ---- country/country_file ----
   BlockReader ctyblock{};  // the country file's bytes while it is read
+  std::array<std::uint32_t, kCtyRecords>
+      ctyfacts{};  // by record (0-based): its count's facts (kFactContShift),
+                   // set with ctytable
   std::array<countryprefix, kCtyRecords>
       ctytable{};  // entries in file order, set by loadCountryFile
   TextIndex<kCtyIndexSlots> ctyexact{};    // text after any "=" -> record

@@ -22,6 +22,18 @@ countryprefix MakeUnknownCountry() {
 
 const countryprefix kUnknown = MakeUnknownCountry();
 
+// The facts of the unknown country: no country record, the other continent's
+// row, not the U.S.
+constexpr std::uint32_t kUnknownFacts = std::uint32_t{kOtherContinent}
+                                        << kFactContShift;
+
+// The ctyfacts word of the record ctypfx refers to, as CurrentCountry gives
+// the record.
+std::uint32_t CurrentFacts(const RunState& rs) {
+  if (rs.ctypfx == kUnknownCountry) return kUnknownFacts;
+  return rs.ctyfacts[static_cast<std::size_t>(rs.ctypfx)];
+}
+
 // K, N or W first, or A followed by A to L: the U.S. blocks of call signs.
 bool HasUsPrefix(std::string_view call) {
   if (call.empty()) return false;
@@ -72,7 +84,7 @@ namespace {
 std::int32_t CallAreaOfPrefix(const RunState& rs) {
   const std::string_view pfx = rs.rxcallpfx.view();
   const bool domestic = rs.ctydatfound != 0
-                            ? CurrentCountry(rs).ctyprefix == "K"
+                            ? (CurrentFacts(rs) & kFactDomestic) != 0
                             : HasUsPrefix(pfx);
   if (!domestic) return kNotUsCallArea;
   for (char c : pfx) {
@@ -183,8 +195,7 @@ const countryprefix& CurrentCountry(const RunState& rs) {
 void countCountry(RunState& rs) {
   // Every country gets its row, so no contact is left out or counted under
   // another country, however many countries the file holds.
-  std::int32_t& row =
-      rs.countryrow[static_cast<std::size_t>(CurrentCountry(rs).ctycountry)];
+  std::int32_t& row = rs.countryrow[CurrentFacts(rs) & kFactCountryMask];
   if (row == 0) {
     // Never full (see kCountryRows); the check keeps it so.
     if (rs.countryrows + 1 >= static_cast<std::int32_t>(kCountryRows)) return;
@@ -199,7 +210,7 @@ void countCountry(RunState& rs) {
 
 void updateContTotals(RunState& rs) {
   // The loader gave every record its continent's row.
-  const std::size_t s = CurrentCountry(rs).contslot;
+  const std::size_t s = (CurrentFacts(rs) >> kFactContShift) & 7u;
   const auto band = static_cast<std::size_t>(rs.band);
   rs.ContTotals[s][band] += 1;
   rs.ContTotals[0][band] += 1;

@@ -36,8 +36,9 @@ struct Country {
   FixedText<2> continent;
   std::uint8_t continent_slot = 0;  // ContinentSlot(continent), once read
   FixedText<kCtyPrefixCap> main_prefix;
-  bool keep = true;        // false: the main prefix does not fit a Names key
-  std::int32_t first = 0;  // record of its first entry, once one is stored
+  bool keep = true;         // false: the main prefix does not fit a Names key
+  std::int32_t first = 0;   // record of its first entry, once one is stored
+  std::uint32_t facts = 0;  // its entries' ctyfacts but for `first`, once read
 };
 
 // An entry as it is read; a zero byte ends its text.
@@ -288,6 +289,8 @@ void CountryReader::StoreEntry(const Entry& entry, Country& country) {
   rec.contslot = country.continent_slot;
   if (country.first == 0) country.first = rs_.ctypfx + 1;
   rec.ctycountry = country.first;
+  rs_.ctyfacts[static_cast<std::size_t>(rs_.ctypfx)] =
+      country.facts | static_cast<std::uint32_t>(country.first);
   // Once the table is full the last record takes every further entry in turn.
   if (entries_read_ < kCtyRecords) ++rs_.ctypfx;
 }
@@ -297,6 +300,9 @@ bool CountryReader::ReadNextCountry() {
   if (!ReadHeader(country.continent)) return false;
   country.continent_slot = ContinentSlot(country.continent.view());
   if (!ReadMainPrefix(country)) return false;
+  country.facts =
+      std::uint32_t{country.continent_slot} << kFactContShift |
+      (country.main_prefix == std::string_view("K") ? kFactDomestic : 0u);
   if (country.keep) EnterCountry(country);
   return ReadEntries(country);
 }

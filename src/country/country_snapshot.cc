@@ -42,6 +42,7 @@ void CopyCountrySection(const RunState& from, RunState& to) {
   for (std::size_t r = 0;
        r < static_cast<std::size_t>(from.numberofctydatcalls); ++r) {
     to.ctytable[r] = from.ctytable[r];
+    to.ctyfacts[r] = from.ctyfacts[r];
   }
   // The indexes are filed a bucket at a time as lookups need them: after the
   // load they hold nothing yet, and start alike in the copy, under the same
