@@ -186,21 +186,22 @@ inline constexpr std::size_t kCtyTextBitWords =
 // row 0 holds the band totals.
 inline constexpr std::size_t kCountryRows = kMaxQsos + 1;
 
-// The records the partial pass found (0: none) for the texts of up to eight
-// bytes it looked up last, each entry under the text's bytes: some thousand
-// country prefixes come back call after call (a full log of the real file
-// meets about 1,300 of them and 2,200 texts no entry has). An entry only spares
-// a lookup in the index; entries are placed by a multiplication of the bytes,
-// not a keyed hash, so texts that share one push each other out and never make
-// a search longer.
+// What the partial pass found (0: none) for the first bytes of prefixes, for
+// texts of up to eight bytes. The pass tries only lengths that entries with the
+// prefix's first two bytes have, and shorter than the prefix: its answer
+// follows from as many of the prefix's bytes as the longest such length, and
+// some 3,100 of those texts come back call after call in a full log of the real
+// file. Four texts share a set, one cache line of words, placed by a
+// multiplication of their bytes, not a keyed hash: texts that share a set only
+// push each other out, and never make a search longer.
 struct CtyShortCache {
-  struct Entry {
-    std::uint64_t bytes;  // the text's bytes, read as the lookup reads them
-    std::uint32_t size;   // 0: the entry holds no text
-    std::int32_t record;  // what the partial index found for it
-  };
-  static constexpr std::size_t kEntries = 4096;
-  std::array<Entry, kEntries> entries{};
+  static constexpr std::size_t kWays = 4;
+  static constexpr std::size_t kSets = 1024;
+  // Per way, two words: the text's bytes (as WordsOf reads them), then its
+  // size (0: the way holds no text) and, above bit 32, the record found.
+  static constexpr std::size_t kSetWords = 2 * kWays;
+  // A set more than the sets take: they begin at the first 64-byte boundary.
+  std::array<std::uint64_t, (kSets + 1) * kSetWords> words{};
 };
 
 // One entry of the country file with its country's main prefix and continent.

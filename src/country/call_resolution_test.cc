@@ -117,29 +117,46 @@ TEST(CallResolution, ExactPassThenLongestPartialMatch) {
   EXPECT_EQ("\n\n--> =W1ABC has an unknown country prefix.", t.report());
 }
 
-// The partial pass keeps what it found for texts of up to eight bytes, and
-// looks longer ones up every time: asked again, in any order, every prefix
-// resolves as at first, on both sides of eight bytes, also where the longest
-// entry is absent and a shorter one answers.
+// The partial pass keeps what it found for the bytes of a prefix it reads (up
+// to the longest entry of the prefix's first two bytes, or all but its last
+// byte) when they are eight or fewer, and looks longer ones up every time:
+// asked again, in any order, every prefix resolves as at first, on both sides
+// of eight bytes, also where the longest entry is absent and a shorter one
+// answers, and prefixes that share the bytes read resolve alike.
 TEST(CallResolution, PartialMatchesResolveAlikeWhenAskedAgain) {
   const char* const file =
       "One:  1:  1:  EU:  0:  0:  0:  P1:\n    A;\n"
       "Seven:  1:  1:  EU:  0:  0:  0:  P7:\n    ABCDEFG;\n"
       "Eight:  1:  1:  EU:  0:  0:  0:  P8:\n    ABCDEFGH;\n"
       "Nine:  1:  1:  EU:  0:  0:  0:  P9:\n    ABCDEFGHI;\n"
-      "Eleven:  1:  1:  EU:  0:  0:  0:  P11:\n    ABCDEFGHIJK;\n";
+      "Eleven:  1:  1:  EU:  0:  0:  0:  P11:\n    ABCDEFGHIJK;\n"
+      "Q one:  1:  1:  EU:  0:  0:  0:  Q1:\n    Q;\n"
+      "Q three:  1:  1:  EU:  0:  0:  0:  Q3:\n    QRS;\n"
+      "Q five:  1:  1:  EU:  0:  0:  0:  Q5:\n    QRSTU;\n";
   struct Case {
     const char* call;
     const char* country;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"AB", "P1"},           {"ABCDEFX", "P1"},       {"ABCDEFGX", "P7"},
       {"ABCDXFGZ", "P1"},     {"ABCDEFGHX", "P8"},     {"ABCDEFGH", "P8"},
       {"ABCDEFGHIX", "P9"},   {"ABCDEFGHIJ", "P9"},    {"ABCDEFGHIJX", "P9"},
       {"ABCDEFGHIJK", "P11"}, {"ABCDEFGHIJKL", "P11"}, {"B", "???"},
       {"BA", "???"},
   };
-  const std::size_t n = std::size(cases);
+  // "QR" entries have 1, 3 and 5 bytes: the pass reads up to five bytes of a
+  // "QR" prefix, or all but its last.
+  cases.insert(cases.end(), {{"QRSTUV", "Q5"},
+                             {"QRSTUW", "Q5"},
+                             {"QRSTUVWX", "Q5"},
+                             {"QRSTX", "Q3"},
+                             {"QRST", "Q3"},
+                             {"QRSTXYZ", "Q3"},
+                             {"QRS", "Q3"},
+                             {"QRX", "Q1"},
+                             {"QR", "Q1"},
+                             {"QX", "Q1"}});
+  const std::size_t n = cases.size();
   for (std::size_t start = 0; start < n; ++start) {
     SCOPED_TRACE(cases[start].call);
     TestRun t;
