@@ -403,12 +403,19 @@ struct RunState {
   std::array<bool, kCtyBuckets>
       ctybucketfiled{};  // the bucket's entries are in the indexes
   std::array<std::int32_t, kCtyBuckets>
-      ctybucketsize{};             // records of each bucket
+      ctybucketsize{};  // records of each bucket
+  std::array<std::int32_t, kCtyBuckets>
+      ctybucketplain{};  // records of each bucket without "=": its texts in
+                         // ctypartial
+  std::int32_t ctyplaincount{};    // records without "=" in the buckets
   std::int32_t ctywholefirst{};    // first whole-call record (from 1); 0: none
   std::int32_t ctywholecount{};    // whole-call records
-  std::int32_t ctyfiledrecords{};  // records filed in the indexes, at most
+  std::int32_t ctyfiledrecords{};  // records filed in ctyexact, at most
                                    // ctyindexroom
-  std::int32_t ctyindexroom{};     // records the indexes were started for
+  std::int32_t ctyindexroom{};     // records ctyexact was started for
+  std::int32_t ctypartialfiled{};  // texts filed in ctypartial, at most
+                                   // ctypartialroom
+  std::int32_t ctypartialroom{};   // texts ctypartial was started for
   bool ctywholecallsfiled{};       // the "=" entries are in ctypartial too
   std::int32_t ctypfx{};  // fill cursor while loading, then the record that
                           // Findcountryprefix resolved (0-based)

@@ -70,11 +70,15 @@ void CopyCountrySection(const RunState& from, RunState& to) {
   to.ctypartiallengths = from.ctypartiallengths;
   to.ctybucketfirst = from.ctybucketfirst;
   to.ctybucketsize = from.ctybucketsize;
+  to.ctybucketplain = from.ctybucketplain;
+  to.ctyplaincount = from.ctyplaincount;
   to.ctybucketfiled = from.ctybucketfiled;
   to.ctywholefirst = from.ctywholefirst;
   to.ctywholecount = from.ctywholecount;
   to.ctyfiledrecords = from.ctyfiledrecords;
   to.ctyindexroom = from.ctyindexroom;
+  to.ctypartialfiled = from.ctypartialfiled;
+  to.ctypartialroom = from.ctypartialroom;
   to.ctywholecallsfiled = from.ctywholecallsfiled;
   to.ctypfx = from.ctypfx;
   to.numberofctydatcalls = from.numberofctydatcalls;
