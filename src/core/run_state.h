@@ -188,21 +188,22 @@ inline constexpr std::size_t kCtyTextBitWords =
 // row 0 holds the band totals.
 inline constexpr std::size_t kCountryRows = kMaxQsos + 1;
 
-// The records the partial pass found (0: none) for the texts of up to eight
-// bytes it looked up last, each entry under the text's bytes: some thousand
-// country prefixes come back call after call (a full log of the real file
-// meets about 1,300 of them and 2,200 texts no entry has). An entry only spares
-// a lookup in the index; entries are placed by a multiplication of the bytes,
-// not a keyed hash, so texts that share one push each other out and never make
-// a search longer.
+// What the partial pass found (0: none) for the first bytes of prefixes, for
+// texts of up to eight bytes. The pass tries only lengths that entries with the
+// prefix's first two bytes have, and shorter than the prefix: its answer
+// follows from as many of the prefix's bytes as the longest such length, and
+// some 3,100 of those texts come back call after call in a full log of the real
+// file. Four texts share a set, one cache line of words, placed by a
+// multiplication of their bytes, not a keyed hash: texts that share a set only
+// push each other out, and never make a search longer.
 struct CtyShortCache {
-  struct Entry {
-    std::uint64_t bytes;  // the text's bytes, read as the lookup reads them
-    std::uint32_t size;   // 0: the entry holds no text
-    std::int32_t record;  // what the partial index found for it
-  };
-  static constexpr std::size_t kEntries = 4096;
-  std::array<Entry, kEntries> entries{};
+  static constexpr std::size_t kWays = 4;
+  static constexpr std::size_t kSets = 1024;
+  // Per way, two words: the text's bytes (as WordsOf reads them), then its
+  // size (0: the way holds no text) and, above bit 32, the record found.
+  static constexpr std::size_t kSetWords = 2 * kWays;
+  // A set more than the sets take: they begin at the first 64-byte boundary.
+  std::array<std::uint64_t, (kSets + 1) * kSetWords> words{};
 };
 
 // One entry of the country file with its country's main prefix and continent.
@@ -218,6 +219,17 @@ struct countryprefix {
                               // exact text, in file order; 0: the last
   std::int32_t wholenext{};   // next whole-call ("=") record; 0: the last
 };
+
+// What counting a contact needs of a record, in one word of ctyfacts: its
+// ctycountry in the low bits, its contslot above them, and a mark when its
+// country's main prefix is "K" (the country of the U.S. call areas). The words
+// of a country's entries lie side by side, so the lookups of a log read a few
+// lines of them instead of a 64-byte record each.
+inline constexpr int kFactContShift = 17;
+static_assert(kCtyRecords < (1 << kFactContShift));
+inline constexpr std::uint32_t kFactCountryMask = (1u << kFactContShift) - 1;
+static_assert(kOtherContinent < 8, "a contslot takes three bits");
+inline constexpr std::uint32_t kFactDomestic = 1u << (kFactContShift + 3);
 
 // Every value of one run. Zeroed however it is made, except the few start
 // values given here; tables keep the 1-based slots the data defines.
@@ -367,6 +379,9 @@ struct RunState {
 
   // ---- country/country_file ----
   BlockReader ctyblock{};  // the country file's bytes while it is read
+  std::array<std::uint32_t, kCtyRecords>
+      ctyfacts{};  // by record (0-based): its count's facts (kFactContShift),
+                   // set with ctytable
   std::array<countryprefix, kCtyRecords>
       ctytable{};  // entries in file order, set by loadCountryFile
   TextIndex<kCtyIndexSlots> ctyexact{};    // text after any "=" -> record
@@ -390,12 +405,19 @@ struct RunState {
   std::array<bool, kCtyBuckets>
       ctybucketfiled{};  // the bucket's entries are in the indexes
   std::array<std::int32_t, kCtyBuckets>
-      ctybucketsize{};             // records of each bucket
+      ctybucketsize{};  // records of each bucket
+  std::array<std::int32_t, kCtyBuckets>
+      ctybucketplain{};  // records of each bucket without "=": its texts in
+                         // ctypartial
+  std::int32_t ctyplaincount{};    // records without "=" in the buckets
   std::int32_t ctywholefirst{};    // first whole-call record (from 1); 0: none
   std::int32_t ctywholecount{};    // whole-call records
-  std::int32_t ctyfiledrecords{};  // records filed in the indexes, at most
+  std::int32_t ctyfiledrecords{};  // records filed in ctyexact, at most
                                    // ctyindexroom
-  std::int32_t ctyindexroom{};     // records the indexes were started for
+  std::int32_t ctyindexroom{};     // records ctyexact was started for
+  std::int32_t ctypartialfiled{};  // texts filed in ctypartial, at most
+                                   // ctypartialroom
+  std::int32_t ctypartialroom{};   // texts ctypartial was started for
   bool ctywholecallsfiled{};       // the "=" entries are in ctypartial too
   std::int32_t ctypfx{};  // fill cursor while loading, then the record that
                           // Findcountryprefix resolved (0-based)

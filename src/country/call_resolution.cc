@@ -22,6 +22,18 @@ countryprefix MakeUnknownCountry() {
 
 const countryprefix kUnknown = MakeUnknownCountry();
 
+// The facts of the unknown country: no country record, the other continent's
+// row, not the U.S.
+constexpr std::uint32_t kUnknownFacts = std::uint32_t{kOtherContinent}
+                                        << kFactContShift;
+
+// The ctyfacts word of the record ctypfx refers to, as CurrentCountry gives
+// the record.
+std::uint32_t CurrentFacts(const RunState& rs) {
+  if (rs.ctypfx == kUnknownCountry) return kUnknownFacts;
+  return rs.ctyfacts[static_cast<std::size_t>(rs.ctypfx)];
+}
+
 // K, N or W first, or A followed by A to L: the U.S. blocks of call signs.
 bool HasUsPrefix(std::string_view call) {
   if (call.empty()) return false;
@@ -72,7 +84,7 @@ namespace {
 std::int32_t CallAreaOfPrefix(const RunState& rs) {
   const std::string_view pfx = rs.rxcallpfx.view();
   const bool domestic = rs.ctydatfound != 0
-                            ? CurrentCountry(rs).ctyprefix == "K"
+                            ? (CurrentFacts(rs) & kFactDomestic) != 0
                             : HasUsPrefix(pfx);
   if (!domestic) return kNotUsCallArea;
   for (char c : pfx) {
@@ -81,26 +93,60 @@ std::int32_t CallAreaOfPrefix(const RunState& rs) {
   return kNotUsCallArea;
 }
 
-// The record (from 1) the partial index holds for `text`, through the cache of
-// short texts. A lookup files the buckets its texts can be in before the
-// partial pass (FileCountryBucket, and FileWholeCalls for a text beginning
-// with "="), and later filings add only texts of other first bytes: what the
-// index gives a text then is what it gives it for the rest of the run.
-std::int32_t FindPartial(RunState& rs, std::string_view text) {
+// The record (from 1) the partial index holds for `text`, or 0.
+std::int32_t FindPartial(const RunState& rs, std::string_view text) {
   const auto stored = [&rs](std::int32_t r) { return StoredText(rs, r); };
-  if (text.size() > sizeof(std::uint64_t)) {
-    return MayBeFiled(rs, text) ? rs.ctypartial.Find(text, stored) : 0;
+  return MayBeFiled(rs, text) ? rs.ctypartial.Find(text, stored) : 0;
+}
+
+// The partial pass over the first bytes of a prefix: the longest entry, as
+// stored, that begins `text`, of the lengths set in `lengths`, longest first.
+std::int32_t WalkPartial(const RunState& rs, std::string_view text,
+                         CtyLengths lengths) {
+  std::int32_t found = 0;
+  for (std::size_t len = text.size(); found == 0 && len > 0; --len) {
+    if (((lengths >> len) & 1u) != 0)
+      found = FindPartial(rs, text.substr(0, len));
   }
-  // Its bytes: with its size they tell the text.
+  return found;
+}
+
+// The set of the cache of short texts that a text of `size` bytes, `bytes` as
+// WordsOf reads them, falls in: 64 bytes on a boundary of their own.
+std::uint64_t* ShortCacheSet(RunState& rs, std::uint64_t bytes,
+                             std::size_t size) {
+  constexpr std::size_t kSetWords = CtyShortCache::kSetWords;
+  std::uint64_t* const words = rs.ctyshortcache.words.data();
+  const std::size_t skew = reinterpret_cast<std::uintptr_t>(words) /
+                           sizeof(std::uint64_t) % kSetWords;
+  constexpr int kShift = 64 - std::countr_zero(CtyShortCache::kSets);
+  const std::size_t set = ((bytes + size) * 0x9e3779b97f4a7c15u) >> kShift;
+  return words + (kSetWords - skew) % kSetWords + set * kSetWords;
+}
+
+// WalkPartial through the cache of short texts. The walk's answer follows from
+// the text and its lengths, which follow from its first two bytes (a text of
+// one byte is tried only as itself, whichever byte follows it in the prefix).
+// A lookup files the buckets its texts can be in before the partial pass
+// (FileCountryBucket, and FileWholeCalls for a text beginning with "="), and
+// later filings add only texts of other first bytes: what the walk gives a text
+// then is what it gives it for the rest of the run.
+std::int32_t CachedWalk(RunState& rs, std::string_view text,
+                        CtyLengths lengths) {
+  if (text.size() > sizeof(std::uint64_t))
+    return WalkPartial(rs, text, lengths);
   const std::uint64_t bytes = WordsOf(text).head;
-  auto& entries = rs.ctyshortcache.entries;
-  constexpr int kShift = 64 - std::countr_zero(CtyShortCache::kEntries);
-  CtyShortCache::Entry& e =
-      entries[((bytes + text.size()) * 0x9e3779b97f4a7c15u) >> kShift];
-  if (e.size == text.size() && e.bytes == bytes) return e.record;
-  const std::int32_t found =
-      MayBeFiled(rs, text) ? rs.ctypartial.Find(text, stored) : 0;
-  e = {bytes, static_cast<std::uint32_t>(text.size()), found};
+  const std::uint64_t size = text.size();
+  std::uint64_t* const set = ShortCacheSet(rs, bytes, text.size());
+  for (std::size_t way = 0; way < CtyShortCache::kSetWords; way += 2) {
+    if (set[way] == bytes && (set[way + 1] & 0xffu) == size)
+      return static_cast<std::int32_t>(set[way + 1] >> 32);
+  }
+  const std::int32_t found = WalkPartial(rs, text, lengths);
+  // The text the set took first makes room.
+  std::memmove(set + 2, set, (CtyShortCache::kSetWords - 2) * sizeof *set);
+  set[0] = bytes;
+  set[1] = size | std::uint64_t{static_cast<std::uint32_t>(found)} << 32;
   return found;
 }
 
@@ -111,15 +157,17 @@ std::int32_t LookUpPrefix(RunState& rs, std::string_view pfx) {
 
   FileCountryBucket(rs, pfx);
   std::int32_t found = MayBeFiled(rs, pfx) ? rs.ctyexact.Find(pfx, exact) : 0;
-  // Partial pass: the longest entry, as stored, that begins the prefix. Only
-  // the lengths of entries with the prefix's first two bytes can match.
+  // Partial pass: the longest entry, as stored, that begins the prefix and is
+  // shorter. Only the lengths of entries with the prefix's first two bytes can
+  // match, and the longest of them tells how many of its bytes the pass reads.
   if (found == 0 && pfx.size() > 1) {
     if (pfx[0] == '=') FileWholeCalls(rs);
-    const CtyLengths lengths = PartialLengths(rs, pfx);
-    for (std::size_t len = pfx.size() - 1; found == 0 && len > 0; --len) {
-      if (((lengths >> len) & 1u) != 0) {
-        found = FindPartial(rs, pfx.substr(0, len));
-      }
+    static_assert(kCallCap < 32, "a prefix's length is a bit of CtyLengths");
+    const CtyLengths lengths =
+        PartialLengths(rs, pfx) & ((CtyLengths{1} << pfx.size()) - 1);
+    if (lengths != 0) {
+      found =
+          CachedWalk(rs, pfx.substr(0, std::bit_width(lengths) - 1u), lengths);
     }
   }
   return found;
@@ -183,8 +231,7 @@ const countryprefix& CurrentCountry(const RunState& rs) {
 void countCountry(RunState& rs) {
   // Every country gets its row, so no contact is left out or counted under
   // another country, however many countries the file holds.
-  std::int32_t& row =
-      rs.countryrow[static_cast<std::size_t>(CurrentCountry(rs).ctycountry)];
+  std::int32_t& row = rs.countryrow[CurrentFacts(rs) & kFactCountryMask];
   if (row == 0) {
     // Never full (see kCountryRows); the check keeps it so.
     if (rs.countryrows + 1 >= static_cast<std::int32_t>(kCountryRows)) return;
@@ -199,7 +246,7 @@ void countCountry(RunState& rs) {
 
 void updateContTotals(RunState& rs) {
   // The loader gave every record its continent's row.
-  const std::size_t s = CurrentCountry(rs).contslot;
+  const std::size_t s = (CurrentFacts(rs) >> kFactContShift) & 7u;
   const auto band = static_cast<std::size_t>(rs.band);
   rs.ContTotals[s][band] += 1;
   rs.ContTotals[0][band] += 1;

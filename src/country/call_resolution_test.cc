@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,22 @@ struct Resolved {
   std::string report;
 };
 
+// The record (0-based) the two passes find for `pfx` by scanning the table in
+// file order, as the program once did: the first whose text after any "="
+// equals it, else the first whose text as stored is the longest that begins
+// it.
+std::int32_t ScanPasses(const RunState& rs, std::string_view pfx) {
+  for (std::int32_t i = 0; i < rs.numberofctydatcalls; ++i) {
+    if (ExactText(rs, i + 1) == pfx) return i;
+  }
+  for (std::size_t len = pfx.size(); len-- > 1;) {
+    for (std::int32_t i = 0; i < rs.numberofctydatcalls; ++i) {
+      if (StoredText(rs, i + 1) == pfx.substr(0, len)) return i;
+    }
+  }
+  return kUnknownCountry;
+}
+
 Resolved Resolve(TestRun& t, const char* call) {
   static_cast<void>(t.rs->rxcall.assign(call));
   getRxCallPfx(*t.rs);
@@ -117,29 +134,46 @@ TEST(CallResolution, ExactPassThenLongestPartialMatch) {
   EXPECT_EQ("\n\n--> =W1ABC has an unknown country prefix.", t.report());
 }
 
-// The partial pass keeps what it found for texts of up to eight bytes, and
-// looks longer ones up every time: asked again, in any order, every prefix
-// resolves as at first, on both sides of eight bytes, also where the longest
-// entry is absent and a shorter one answers.
+// The partial pass keeps what it found for the bytes of a prefix it reads (up
+// to the longest entry of the prefix's first two bytes, or all but its last
+// byte) when they are eight or fewer, and looks longer ones up every time:
+// asked again, in any order, every prefix resolves as at first, on both sides
+// of eight bytes, also where the longest entry is absent and a shorter one
+// answers, and prefixes that share the bytes read resolve alike.
 TEST(CallResolution, PartialMatchesResolveAlikeWhenAskedAgain) {
   const char* const file =
       "One:  1:  1:  EU:  0:  0:  0:  P1:\n    A;\n"
       "Seven:  1:  1:  EU:  0:  0:  0:  P7:\n    ABCDEFG;\n"
       "Eight:  1:  1:  EU:  0:  0:  0:  P8:\n    ABCDEFGH;\n"
       "Nine:  1:  1:  EU:  0:  0:  0:  P9:\n    ABCDEFGHI;\n"
-      "Eleven:  1:  1:  EU:  0:  0:  0:  P11:\n    ABCDEFGHIJK;\n";
+      "Eleven:  1:  1:  EU:  0:  0:  0:  P11:\n    ABCDEFGHIJK;\n"
+      "Q one:  1:  1:  EU:  0:  0:  0:  Q1:\n    Q;\n"
+      "Q three:  1:  1:  EU:  0:  0:  0:  Q3:\n    QRS;\n"
+      "Q five:  1:  1:  EU:  0:  0:  0:  Q5:\n    QRSTU;\n";
   struct Case {
     const char* call;
     const char* country;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"AB", "P1"},           {"ABCDEFX", "P1"},       {"ABCDEFGX", "P7"},
       {"ABCDXFGZ", "P1"},     {"ABCDEFGHX", "P8"},     {"ABCDEFGH", "P8"},
       {"ABCDEFGHIX", "P9"},   {"ABCDEFGHIJ", "P9"},    {"ABCDEFGHIJX", "P9"},
       {"ABCDEFGHIJK", "P11"}, {"ABCDEFGHIJKL", "P11"}, {"B", "???"},
       {"BA", "???"},
   };
-  const std::size_t n = std::size(cases);
+  // "QR" entries have 1, 3 and 5 bytes: the pass reads up to five bytes of a
+  // "QR" prefix, or all but its last.
+  cases.insert(cases.end(), {{"QRSTUV", "Q5"},
+                             {"QRSTUW", "Q5"},
+                             {"QRSTUVWX", "Q5"},
+                             {"QRSTX", "Q3"},
+                             {"QRST", "Q3"},
+                             {"QRSTXYZ", "Q3"},
+                             {"QRS", "Q3"},
+                             {"QRX", "Q1"},
+                             {"QR", "Q1"},
+                             {"QX", "Q1"}});
+  const std::size_t n = cases.size();
   for (std::size_t start = 0; start < n; ++start) {
     SCOPED_TRACE(cases[start].call);
     TestRun t;
@@ -392,6 +426,46 @@ TEST(CallResolution, EveryCallResolvesAsTheFileOrderSaysWhateverCameFirst) {
   }
 }
 
+// The indexes start small, each for its own texts (the partial one for the
+// entries without "=", and the whole calls once a prefix beginning with "="
+// needs them), and start again with more room as buckets are filed: whichever
+// bucket comes first, and whichever index runs out of room first, every call
+// resolves as the scan of the table in file order resolves it.
+TEST(CallResolution, TheIndexesGrowAsBucketsAreFiledAndResolveAsTheScan) {
+  // "A": 40 entries, 300 whole calls and "A" alone; "B": 400 entries, then
+  // "=B5" and "A7" again; "C": one entry and 200 whole calls, "=A7X" last.
+  std::string file = "Ay:  1:  1:  EU:  0:  0:  0:  AY:\n    ";
+  for (int i = 0; i < 40; ++i)
+    file += "A" + std::to_string(i) + ",";
+  for (int i = 100; i < 400; ++i)
+    file += "=A" + std::to_string(i) + ",";
+  file += "A;\nBe:  1:  1:  AS:  0:  0:  0:  BE:\n    ";
+  for (int i = 0; i < 400; ++i)
+    file += "B" + std::to_string(i) + ",";
+  file += "=B5,A7;\nCe:  1:  1:  AF:  0:  0:  0:  CE:\n    C,";
+  for (int i = 0; i < 200; ++i)
+    file += "=C" + std::to_string(i) + ",";
+  file += "=A7X;\n";
+  const char* const calls[] = {"A7",     "A7X",  "A120",   "A399",  "A400",
+                               "A39Z",   "AZ",   "B5",     "B399Q", "B4000",
+                               "C0",     "C199", "C200",   "CQ",    "=A1",
+                               "=A120X", "=C2Z", "=C199Q", "=B5Z",  "Z9"};
+  const std::size_t n = std::size(calls);
+  for (std::size_t start = 0; start < n; ++start) {
+    SCOPED_TRACE(calls[start]);
+    TestRun t;
+    Load(t, file);
+    // The second round asks again after every start the first one caused.
+    for (std::size_t k = 0; k < 2 * n; ++k) {
+      const char* const call = calls[(start + k) % n];
+      static_cast<void>(t.rs->rxcall.assign(call));
+      getRxCallPfx(*t.rs);
+      Findcountryprefix(*t.rs);
+      EXPECT_EQ(ScanPasses(*t.rs, call), t.rs->ctypfx) << call;
+    }
+  }
+}
+
 // The indexes only speed the two passes up: on the real country file every call
 // of the real call list resolves as the passes in file order resolve it. The
 // reference keeps, per text, the first record of a scan in file order; a sample
@@ -421,17 +495,6 @@ TEST(CallResolution, IndexedLookupEqualsTheLinearPassesOnRealData) {
     }
     return kUnknownCountry;
   };
-  const auto by_scan = [&rs](std::string_view pfx) -> std::int32_t {
-    for (std::int32_t i = 0; i < rs.numberofctydatcalls; ++i) {
-      if (ExactText(rs, i + 1) == pfx) return i;
-    }
-    for (std::size_t len = pfx.size(); len-- > 1;) {
-      for (std::int32_t i = 0; i < rs.numberofctydatcalls; ++i) {
-        if (StoredText(rs, i + 1) == pfx.substr(0, len)) return i;
-      }
-    }
-    return kUnknownCountry;
-  };
 
   std::ifstream scp(testing::SystemMasterScp());
   std::vector<std::string> calls;
@@ -457,7 +520,8 @@ TEST(CallResolution, IndexedLookupEqualsTheLinearPassesOnRealData) {
     Findcountryprefix(*t.rs);
     ASSERT_EQ(by_first(t.rs->rxcallpfx.view()), t.rs->ctypfx) << calls[i];
     if (i % 997 == 0) {
-      ASSERT_EQ(by_scan(t.rs->rxcallpfx.view()), t.rs->ctypfx) << calls[i];
+      ASSERT_EQ(ScanPasses(rs, t.rs->rxcallpfx.view()), t.rs->ctypfx)
+          << calls[i];
     }
     const auto country =
         static_cast<std::size_t>(CurrentCountry(rs).ctycountry);

@@ -36,8 +36,9 @@ struct Country {
   FixedText<2> continent;
   std::uint8_t continent_slot = 0;  // ContinentSlot(continent), once read
   FixedText<kCtyPrefixCap> main_prefix;
-  bool keep = true;        // false: the main prefix does not fit a Names key
-  std::int32_t first = 0;  // record of its first entry, once one is stored
+  bool keep = true;         // false: the main prefix does not fit a Names key
+  std::int32_t first = 0;   // record of its first entry, once one is stored
+  std::uint32_t facts = 0;  // its entries' ctyfacts but for `first`, once read
 };
 
 // An entry as it is read; a zero byte ends its text.
@@ -288,6 +289,8 @@ void CountryReader::StoreEntry(const Entry& entry, Country& country) {
   rec.contslot = country.continent_slot;
   if (country.first == 0) country.first = rs_.ctypfx + 1;
   rec.ctycountry = country.first;
+  rs_.ctyfacts[static_cast<std::size_t>(rs_.ctypfx)] =
+      country.facts | static_cast<std::uint32_t>(country.first);
   // Once the table is full the last record takes every further entry in turn.
   if (entries_read_ < kCtyRecords) ++rs_.ctypfx;
 }
@@ -297,6 +300,9 @@ bool CountryReader::ReadNextCountry() {
   if (!ReadHeader(country.continent)) return false;
   country.continent_slot = ContinentSlot(country.continent.view());
   if (!ReadMainPrefix(country)) return false;
+  country.facts =
+      std::uint32_t{country.continent_slot} << kFactContShift |
+      (country.main_prefix == std::string_view("K") ? kFactDomestic : 0u);
   if (country.keep) EnterCountry(country);
   return ReadEntries(country);
 }
@@ -331,8 +337,12 @@ void BuildIndexes(RunState& rs) {
   rs.ctypartial.Start(0, rs.ctyexact.key());
   rs.ctyfiledrecords = 0;
   rs.ctyindexroom = 0;
+  rs.ctypartialfiled = 0;
+  rs.ctypartialroom = 0;
   rs.ctybucketfirst.fill(0);
   rs.ctybucketsize.fill(0);
+  rs.ctybucketplain.fill(0);
+  rs.ctyplaincount = 0;
   rs.ctybucketfiled.fill(false);
   rs.ctywholefirst = 0;
   rs.ctywholecount = 0;
@@ -355,7 +365,10 @@ void BuildIndexes(RunState& rs) {
     }
     last[b] = r;
     ++rs.ctybucketsize[b];
-    if (whole) {
+    if (!whole) {
+      ++rs.ctybucketplain[b];
+      ++rs.ctyplaincount;
+    } else {
       ++rs.ctywholecount;
       if (last_whole == 0) {
         rs.ctywholefirst = r;
@@ -509,22 +522,33 @@ void FileWholeRecords(RunState& rs) {
   }
 }
 
-// Makes room for `more` records. The indexes use only the slots the records
-// filed need (a short log touches a few pages of them); when `more` would
-// pass that room, both start again with more room and take back what they
-// held, each text under its first record as before. The first room is twice
-// the first bucket's records; the next is every record, so a log of many
+// Makes room for `exact` more records in ctyexact and `partial` more texts in
+// ctypartial, which can come to hold `partial_all` texts. The indexes use only
+// the slots the texts filed need (a short log touches a few pages of them),
+// each for its own texts: the partial index holds only the entries without
+// "=" (and the whole calls, once a prefix beginning with "=" needs them). When
+// a room would be passed, both start again with more room and take back what
+// they held, each text under its first record as before. The first rooms are
+// twice the first bucket's texts; the next are all texts, so a log of many
 // calls refiles the first buckets once, and without hashing them again.
-void MakeRoom(RunState& rs, std::int32_t more) {
-  rs.ctyfiledrecords += more;
-  if (rs.ctyfiledrecords <= rs.ctyindexroom) return;
-  // Neither index holds more than every record once.
-  rs.ctyindexroom = rs.ctyindexroom == 0 ? std::min(rs.ctyfiledrecords * 2,
-                                                    rs.numberofctydatcalls)
-                                         : rs.numberofctydatcalls;
-  const auto room = static_cast<std::size_t>(rs.ctyindexroom);
-  rs.ctyexact.Start(room, rs.ctyexact.key());
-  rs.ctypartial.Start(room, rs.ctyexact.key());
+void MakeRoom(RunState& rs, std::int32_t exact, std::int32_t partial,
+              std::int32_t partial_all) {
+  rs.ctyfiledrecords += exact;
+  rs.ctypartialfiled += partial;
+  if (rs.ctyfiledrecords <= rs.ctyindexroom &&
+      rs.ctypartialfiled <= rs.ctypartialroom) {
+    return;
+  }
+  const bool first = rs.ctyindexroom == 0;
+  rs.ctyindexroom =
+      first ? std::min(rs.ctyfiledrecords * 2, rs.numberofctydatcalls)
+            : rs.numberofctydatcalls;
+  rs.ctypartialroom =
+      first ? std::min(rs.ctypartialfiled * 2, partial_all) : partial_all;
+  rs.ctyexact.Start(static_cast<std::size_t>(rs.ctyindexroom),
+                    rs.ctyexact.key());
+  rs.ctypartial.Start(static_cast<std::size_t>(rs.ctypartialroom),
+                      rs.ctyexact.key());
   for (std::size_t b = 0; b < kCtyBuckets; ++b) {
     if (rs.ctybucketfiled[b]) FileBucketRecords(rs, b, true);
   }
@@ -534,14 +558,15 @@ void MakeRoom(RunState& rs, std::int32_t more) {
 }  // namespace
 
 void FileNewCountryBucket(RunState& rs, std::size_t b) {
-  MakeRoom(rs, rs.ctybucketsize[b]);
+  MakeRoom(rs, rs.ctybucketsize[b], rs.ctybucketplain[b],
+           rs.ctyplaincount + (rs.ctywholecallsfiled ? rs.ctywholecount : 0));
   rs.ctybucketfiled[b] = true;
   FileBucketRecords(rs, b, false);
 }
 
 void FileWholeCalls(RunState& rs) {
   if (rs.ctywholecallsfiled) return;
-  MakeRoom(rs, rs.ctywholecount);
+  MakeRoom(rs, 0, rs.ctywholecount, rs.ctyplaincount + rs.ctywholecount);
   rs.ctywholecallsfiled = true;
   FileWholeRecords(rs);
 }

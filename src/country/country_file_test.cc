@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "test_util.h"
 
@@ -25,6 +28,20 @@ std::string Record(const RunState& rs, int i) {
   const countryprefix& r = rs.ctytable[static_cast<std::size_t>(i)];
   return std::string(r.ctycallsign.view()) + "|" +
          std::string(r.ctyprefix.view()) + "|" + std::string(r.cont.view());
+}
+
+// Every loaded record's ctyfacts word says what the record says: its country's
+// row, its continent's row and whether its main prefix is "K".
+void ExpectFactsOfTheRecords(const RunState& rs) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(rs.numberofctydatcalls);
+       ++i) {
+    const countryprefix& r = rs.ctytable[i];
+    const std::uint32_t facts =
+        static_cast<std::uint32_t>(r.ctycountry) |
+        std::uint32_t{r.contslot} << kFactContShift |
+        (r.ctyprefix == std::string_view("K") ? kFactDomestic : 0u);
+    ASSERT_EQ(facts, rs.ctyfacts[i]) << i << " " << r.ctycallsign.view();
+  }
 }
 
 std::string Header(const char* name, const char* cont, const char* prefix) {
@@ -215,6 +232,7 @@ TEST(CountryFile, EveryEntryNamesItsCountrysRow) {
   for (int r = 1; r <= 2000; ++r) {
     EXPECT_EQ(r - (r - 1) % 2, many.rs->ctytable[r - 1].ctycountry) << r;
   }
+  ExpectFactsOfTheRecords(*many.rs);
 
   // Past the table's end the last record takes each further entry, and with
   // it the row of the entry's country when that country starts there.
@@ -229,6 +247,7 @@ TEST(CountryFile, EveryEntryNamesItsCountrysRow) {
   EXPECT_EQ(1, over.rs->ctytable[kCtyRecords - 2].ctycountry);
   EXPECT_EQ("C1|C|AS", Record(*over.rs, kCtyRecords - 1));
   EXPECT_EQ(kCtyRecords, over.rs->ctytable[kCtyRecords - 1].ctycountry);
+  ExpectFactsOfTheRecords(*over.rs);
 }
 
 // The file is read in blocks; wherever the edge of one falls (in a header, a
@@ -253,6 +272,7 @@ TEST(CountryFile, TheEdgeOfABlockChangesNothingThatIsRead) {
     for (int i = 0; i < 7; ++i)
       EXPECT_EQ(expected[i], Record(*t.rs, i));
     EXPECT_EQ("N1", t.rs->Names[3].view());
+    ExpectFactsOfTheRecords(*t.rs);
   }
 }
 
@@ -296,6 +316,7 @@ TEST(CountryFile, TheRealFileLoadsWhole) {
   for (int i = 0; i < t.rs->numberofctydatcalls; ++i) {
     ASSERT_FALSE(t.rs->ctytable[static_cast<std::size_t>(i)].overlong) << i;
   }
+  ExpectFactsOfTheRecords(*t.rs);
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ void CopyCountrySection(const RunState& from, RunState& to) {
   for (std::size_t r = 0;
        r < static_cast<std::size_t>(from.numberofctydatcalls); ++r) {
     to.ctytable[r] = from.ctytable[r];
+    to.ctyfacts[r] = from.ctyfacts[r];
   }
   // The indexes are filed a bucket at a time as lookups need them: after the
   // load they hold nothing yet, and start alike in the copy, under the same
@@ -69,11 +70,15 @@ void CopyCountrySection(const RunState& from, RunState& to) {
   to.ctypartiallengths = from.ctypartiallengths;
   to.ctybucketfirst = from.ctybucketfirst;
   to.ctybucketsize = from.ctybucketsize;
+  to.ctybucketplain = from.ctybucketplain;
+  to.ctyplaincount = from.ctyplaincount;
   to.ctybucketfiled = from.ctybucketfiled;
   to.ctywholefirst = from.ctywholefirst;
   to.ctywholecount = from.ctywholecount;
   to.ctyfiledrecords = from.ctyfiledrecords;
   to.ctyindexroom = from.ctyindexroom;
+  to.ctypartialfiled = from.ctypartialfiled;
+  to.ctypartialroom = from.ctypartialroom;
   to.ctywholecallsfiled = from.ctywholecallsfiled;
   to.ctypfx = from.ctypfx;
   to.numberofctydatcalls = from.numberofctydatcalls;
