@@ -1,11 +1,140 @@
 #include "core/block_reader.h"
 
+#include <sys/stat.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
+
 namespace quorvel {
+
+// Blocks of the ring: one being taken by the line loop, the rest read ahead.
+// A block takes the kernel some 20 microseconds to copy and the line loop
+// some 200 to take, so a few are enough to keep the reads out of the loop's
+// way.
+inline constexpr std::size_t kAheadBlocks = 4;
+
+class ReadAhead {
+ public:
+  explicit ReadAhead(std::FILE* file) : file_(file) {}
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+  ~ReadAhead() { Stop(); }
+
+  // Starts the thread; false when the system gives none.
+  bool Start() {
+    try {
+      thread_ = std::thread([this] { ReadBlocks(); });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
+  }
+
+  // Hands the block taken last back to the ring and waits for the next one:
+  // its bytes and their count. After a short block, the thread has read its
+  // last and is joined, so the file's state (ferror) is the line loop's to
+  // read.
+  std::pair<const char*, std::size_t> Next() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++taken_;
+    freed_.notify_one();
+    filled_cv_.wait(lock, [this] { return filled_ >= taken_; });
+    const Block& block = ring_[(taken_ - 1) % kAheadBlocks];
+    lock.unlock();
+    if (block.got < kReadBlockBytes) thread_.join();
+    return {block.bytes.data(), block.got};
+  }
+
+  // Tells the thread to stop and joins it; a read under way ends first.
+  void Stop() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    freed_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  struct Block {
+    std::array<char, kReadBlockBytes> bytes;
+    std::size_t got;  // bytes read into it
+  };
+
+  // The thread: each block as FillBlock reads it, into the ring's next slot
+  // once the line loop has handed that slot back, up to the first short
+  // block (the end of the file or a read error) or a stop.
+  void ReadBlocks() {
+    for (std::uint64_t n = 0;; ++n) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        // The slot of block n is free once the line loop has taken block
+        // n - kAheadBlocks + 1, which hands back the one before it.
+        freed_.wait(lock, [this, n] {
+          return stop_ || n + 1 < taken_ + kAheadBlocks ||
+                 (taken_ == 0 && n < kAheadBlocks);
+        });
+        if (stop_) return;
+      }
+      Block& block = ring_[n % kAheadBlocks];
+      block.got = std::fread(block.bytes.data(), 1, block.bytes.size(), file_);
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        filled_ = n + 1;
+      }
+      filled_cv_.notify_one();
+      if (block.got < kReadBlockBytes) return;
+    }
+  }
+
+  std::FILE* const file_;
+  // Not zeroed: each block is read into before it is taken.
+  std::array<Block, kAheadBlocks> ring_;
+  std::mutex mutex_;
+  std::condition_variable freed_;      // a slot came free, or stop_
+  std::condition_variable filled_cv_;  // a block was read
+  std::uint64_t filled_ = 0;           // blocks read into the ring
+  std::uint64_t taken_ = 0;            // blocks the line loop has asked for
+  bool stop_ = false;
+  std::thread thread_;  // last: started once the rest is made
+};
+
+namespace {
+
+// A regular file: a read of it ends, with its bytes or an error, without
+// waiting on anyone.
+bool IsRegularFile(std::FILE* file) {
+#if defined(_WIN32)
+  struct _stat64 st {};
+  return _fstat64(_fileno(file), &st) == 0 &&
+         (st.st_mode & _S_IFMT) == _S_IFREG;
+#else
+  struct stat st {};
+  return fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
+#endif
+}
+
+bool TakeAheadBlock(BlockReader& reader) {
+  const auto [bytes, got] = reader.ahead->Next();
+  reader.shared = bytes;
+  reader.end = static_cast<std::uint32_t>(got);
+  if (got < kReadBlockBytes) reader.ended = true;
+  return got > 0;
+}
+
+}  // namespace
 
 bool FillBlock(BlockReader& reader, std::FILE* file) {
   reader.pos = 0;
   reader.end = 0;
   if (reader.ended) return false;
+  if (reader.ahead != nullptr) return TakeAheadBlock(reader);
+  reader.shared = nullptr;
   // fread keeps asking until the block is full, so a short count is the end
   // of the file or a read error; the bytes before either are good.
   const std::size_t got =
@@ -13,6 +142,30 @@ bool FillBlock(BlockReader& reader, std::FILE* file) {
   reader.end = static_cast<std::uint32_t>(got);
   if (got < reader.bytes.size()) reader.ended = true;
   return got > 0;
+}
+
+bool StartReadAhead(BlockReader& reader, std::FILE* file) {
+  if (reader.ahead != nullptr || reader.ended || !IsRegularFile(file)) {
+    return false;
+  }
+  auto* ahead = new (std::nothrow) ReadAhead(file);
+  if (ahead == nullptr) return false;
+  if (!ahead->Start()) {
+    delete ahead;
+    return false;
+  }
+  reader.ahead = ahead;
+  return true;
+}
+
+void StopReadAhead(BlockReader& reader) {
+  if (reader.ahead == nullptr) return;
+  delete reader.ahead;  // stops and joins the thread
+  reader.ahead = nullptr;
+  reader.shared = nullptr;
+  reader.pos = 0;
+  reader.end = 0;
+  reader.ended = true;
 }
 
 bool ProbeFirstRead(std::FILE* file) {
