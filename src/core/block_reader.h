@@ -82,10 +82,11 @@ void StopReadAhead(BlockReader& reader);
 bool ProbeFirstRead(std::FILE* file);
 
 // The next byte of `file` as an unsigned char, or EOF once it has ended or
-// failed.
+// failed. For a file read without a thread (the country file): the byte is
+// taken from the reader's own block, without asking whose block it is.
 inline int NextByte(BlockReader& reader, std::FILE* file) {
   if (reader.pos == reader.end && !FillBlock(reader, file)) return EOF;
-  return static_cast<unsigned char>(reader.Data()[reader.pos++]);
+  return static_cast<unsigned char>(reader.bytes[reader.pos++]);
 }
 
 #if defined(__SSE2__)

@@ -114,7 +114,7 @@ TEST(ReadAhead, GivesTheBlocksAsReadWithoutIt) {
        {kReadBlockBytes + 1, 2 * kReadBlockBytes, 9 * kReadBlockBytes,
         9 * kReadBlockBytes + 17}) {
     for (const std::uint32_t taken : {0U, 100U, 65536U}) {
-      SCOPED_TRACE(testing::Message() << size << " bytes, " << taken);
+      SCOPED_TRACE(::testing::Message() << size << " bytes, " << taken);
       const std::string bytes = Numbered(size);
       std::FILE* f = FileOf(bytes);
       auto reader = std::make_unique<BlockReader>();
