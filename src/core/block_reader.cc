@@ -15,8 +15,15 @@ namespace quorvel {
 // Blocks of the ring: one being taken by the line loop, the rest read ahead.
 // A block takes the kernel some 20 microseconds to copy and the line loop
 // some 200 to take, so a few are enough to keep the reads out of the loop's
-// way.
-inline constexpr std::size_t kAheadBlocks = 4;
+// way; the ring's pages are only touched as the log fills them.
+inline constexpr std::size_t kAheadBlocks = 8;
+
+// The thread sleeps once the ring is full and is woken only once this many
+// slots are free again, while the blocks still unread in the ring keep the
+// line loop busy for a millisecond or so: each wake costs the line loop a
+// call into the system, and the thread a few microseconds to start again.
+inline constexpr std::size_t kRefillBlocks = 4;
+static_assert(kRefillBlocks >= 1 && kRefillBlocks < kAheadBlocks);
 
 class ReadAhead {
  public:
@@ -42,8 +49,14 @@ class ReadAhead {
   std::pair<const char*, std::size_t> Next() {
     std::unique_lock<std::mutex> lock(mutex_);
     ++taken_;
-    freed_.notify_one();
-    filled_cv_.wait(lock, [this] { return filled_ >= taken_; });
+    if (thread_sleeps_ && Limit() - filled_ >= kRefillBlocks) {
+      slots_freed_.notify_one();
+    }
+    if (filled_ < taken_) {
+      loop_waits_ = true;
+      block_read_.wait(lock, [this] { return filled_ >= taken_; });
+      loop_waits_ = false;
+    }
     const Block& block = ring_[(taken_ - 1) % kAheadBlocks];
     lock.unlock();
     if (block.got < kReadBlockBytes) thread_.join();
@@ -56,7 +69,7 @@ class ReadAhead {
       const std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
     }
-    freed_.notify_one();
+    slots_freed_.notify_one();
     if (thread_.joinable()) thread_.join();
   }
 
@@ -66,6 +79,26 @@ class ReadAhead {
     std::size_t got;  // bytes read into it
   };
 
+  // The blocks that may have been read into the ring: all its slots, less
+  // the one the line loop takes from once it has taken one. The slot of
+  // block n is free once the line loop has asked for block n - kAheadBlocks
+  // + 1, which hands back the one before it.
+  std::uint64_t Limit() const {
+    return taken_ == 0 ? kAheadBlocks : taken_ + kAheadBlocks - 1;
+  }
+
+  // Waits, with the lock held, until block n may be read into the ring;
+  // false at a stop.
+  bool MayRead(std::unique_lock<std::mutex>& lock, std::uint64_t n) {
+    if (n >= Limit() && !stop_) {
+      thread_sleeps_ = true;
+      slots_freed_.wait(
+          lock, [this, n] { return stop_ || Limit() - n >= kRefillBlocks; });
+      thread_sleeps_ = false;
+    }
+    return !stop_;
+  }
+
   // The thread: each block as FillBlock reads it, into the ring's next slot
   // once the line loop has handed that slot back, up to the first short
   // block (the end of the file or a read error) or a stop.
@@ -73,21 +106,15 @@ class ReadAhead {
     for (std::uint64_t n = 0;; ++n) {
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        // The slot of block n is free once the line loop has taken block
-        // n - kAheadBlocks + 1, which hands back the one before it.
-        freed_.wait(lock, [this, n] {
-          return stop_ || n + 1 < taken_ + kAheadBlocks ||
-                 (taken_ == 0 && n < kAheadBlocks);
-        });
-        if (stop_) return;
+        if (!MayRead(lock, n)) return;
       }
       Block& block = ring_[n % kAheadBlocks];
       block.got = std::fread(block.bytes.data(), 1, block.bytes.size(), file_);
       {
         const std::lock_guard<std::mutex> lock(mutex_);
         filled_ = n + 1;
+        if (loop_waits_) block_read_.notify_one();
       }
-      filled_cv_.notify_one();
       if (block.got < kReadBlockBytes) return;
     }
   }
@@ -96,10 +123,12 @@ class ReadAhead {
   // Not zeroed: each block is read into before it is taken.
   std::array<Block, kAheadBlocks> ring_;
   std::mutex mutex_;
-  std::condition_variable freed_;      // a slot came free, or stop_
-  std::condition_variable filled_cv_;  // a block was read
-  std::uint64_t filled_ = 0;           // blocks read into the ring
-  std::uint64_t taken_ = 0;            // blocks the line loop has asked for
+  std::condition_variable slots_freed_;  // kRefillBlocks slots free, or stop_
+  std::condition_variable block_read_;   // the block waited for was read
+  std::uint64_t filled_ = 0;             // blocks read into the ring
+  std::uint64_t taken_ = 0;              // blocks the line loop has asked for
+  bool thread_sleeps_ = false;           // the thread waits for free slots
+  bool loop_waits_ = false;              // the line loop waits for a block
   bool stop_ = false;
   std::thread thread_;  // last: started once the rest is made
 };

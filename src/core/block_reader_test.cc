@@ -111,8 +111,8 @@ std::string Numbered(std::size_t size) {
 // taken in full or only in part (the line loop may be anywhere in it).
 TEST(ReadAhead, GivesTheBlocksAsReadWithoutIt) {
   for (const std::size_t size :
-       {kReadBlockBytes + 1, 2 * kReadBlockBytes, 9 * kReadBlockBytes,
-        9 * kReadBlockBytes + 17}) {
+       {kReadBlockBytes + 1, 2 * kReadBlockBytes, 20 * kReadBlockBytes,
+        20 * kReadBlockBytes + 17}) {
     for (const std::uint32_t taken : {0U, 100U, 65536U}) {
       SCOPED_TRACE(::testing::Message() << size << " bytes, " << taken);
       const std::string bytes = Numbered(size);
@@ -179,8 +179,8 @@ TEST(ReadAhead, IsNotStartedAtTheEndOrOnAPipe) {
 // whether it waits for a slot of a full ring or reads, and nothing more is
 // taken.
 TEST(ReadAhead, StopsWhereverTheLineLoopStops) {
-  const std::string bytes = Numbered(12 * kReadBlockBytes);
-  for (const int blocks : {0, 1, 3, 11}) {
+  const std::string bytes = Numbered(24 * kReadBlockBytes);
+  for (const int blocks : {0, 1, 3, 11, 23}) {
     SCOPED_TRACE(blocks);
     std::FILE* f = FileOf(bytes);
     auto reader = std::make_unique<BlockReader>();

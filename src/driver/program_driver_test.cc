@@ -289,7 +289,7 @@ TEST(ProgramDriver, LinesReadAheadAreTheLinesReadWithoutAThread) {
   };
   const std::string ends[] = {"", "LAST", "LAST\r", "LAST\r\n"};
   const std::string first = "START-OF-LOG: 3.0\n";
-  for (const std::size_t edge : {1, 2, 5, 9}) {
+  for (const std::size_t edge : {1, 2, 5, 9, 13}) {
     for (const std::string& tail : tails) {
       for (const std::string& end : ends) {
         const std::string bytes =
