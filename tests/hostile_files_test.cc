@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -832,8 +833,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, HostileFiles, ::testing::ValuesIn(Rows()),
 // which stdio reads in), and the files are laid out so that this offset falls
 // at a line start or inside a line. Address-space randomisation is turned off
 // for both runs, so that the runtime's own reads come out the same each time.
+//
+// Past the first contact the log's blocks are read on a thread of their own,
+// and strace counts the reads of each thread apart: a read that thread makes
+// is numbered among its own reads, and is one whose number the main thread's
+// reads never reach (else the main thread's read of that number would fail
+// too).
 
-enum class Target { kLog, kCountryFile };
+// The log at one of its first two reads, the log at a read of its reading
+// thread, the country file.
+enum class Target { kLog, kLogReadAhead, kCountryFile };
 enum class At { kFirstRead, kMidLine, kLineEnd };
 
 struct ReadErrorRow {
@@ -857,6 +866,10 @@ std::vector<ReadErrorRow> ReadErrorRows() {
        true, CantRead("log")},
       {"LogAtALineEnd", Target::kLog, At::kLineEnd, 1, CantRead("log") + done,
        true, CantRead("log")},
+      {"LogReadAheadMidLine", Target::kLogReadAhead, At::kMidLine, 1,
+       CantRead("log") + done, true, CantRead("log")},
+      {"LogReadAheadAtALineEnd", Target::kLogReadAhead, At::kLineEnd, 1,
+       CantRead("log") + done, true, CantRead("log")},
       {"CountryFileAtItsFirstRead", Target::kCountryFile, At::kFirstRead, 1,
        CantRead("CTY.DAT") + done, true, CantRead("CTY.DAT")},
       {"CountryFileMidLine", Target::kCountryFile, At::kMidLine, 1,
@@ -914,10 +927,13 @@ ProcessResult RunUnderStrace(const fs::path& strace, const fs::path& dir,
   return r;
 }
 
-// One read() of a traced run: its place among all reads (from 1), the file it
-// read (by the open that gave its descriptor) and the byte count it asked for.
+// One read() of a traced run: its place among all reads (from 1) and among
+// those of its thread, the thread, the file it read (by the open that gave
+// its descriptor) and the byte count it asked for.
 struct Read {
   int n;
+  int n_in_thread;
+  long thread;
   std::string file;
   long count;
   bool injected;
@@ -927,8 +943,10 @@ std::vector<Read> ParseTrace(const std::string& text) {
   static const std::regex kOpen(
       R"re(openat\(AT_FDCWD, "([^"]*)", [^)]*\)\s+= (\d+))re");
   static const std::regex kClose(R"re(close\((\d+)\))re");
+  static const std::regex kThread(R"re(^(\d+) )re");
   static const std::regex kRead(R"re(read\((\d+), .*, (\d+)\)\s+= (-?\d+))re");
   std::map<int, std::string> open_files;
+  std::map<long, int> reads_of_thread;
   std::vector<Read> reads;
   std::istringstream in(text);
   std::smatch m;
@@ -936,7 +954,11 @@ std::vector<Read> ParseTrace(const std::string& text) {
     if (std::regex_search(line, m, kOpen)) {
       open_files[std::stoi(m[2].str())] = m[1].str();
     } else if (std::regex_search(line, m, kRead)) {
+      std::smatch t;
+      const long thread =
+          std::regex_search(line, t, kThread) ? std::stol(t[1].str()) : 0;
       reads.push_back({static_cast<int>(reads.size()) + 1,
+                       ++reads_of_thread[thread], thread,
                        open_files[std::stoi(m[1].str())], std::stol(m[2].str()),
                        line.find("(INJECTED)") != std::string::npos});
     } else if (std::regex_search(line, m, kClose)) {
@@ -958,8 +980,10 @@ std::optional<Read> KthRead(const std::vector<Read>& reads,
 // A line of `len` bytes with no tag: the program passes it over.
 std::string Filler(std::size_t len) { return std::string(len - 1, 'x') + "\n"; }
 
-// A log of 3,000 good contacts whose byte `block` is the start of a QSO: line
-// (kLineEnd) or lies inside the received call of one (kMidLine).
+// A log of good contacts whose byte `block` is the start of a QSO: line
+// (kLineEnd) or lies inside the received call of one (kMidLine): 3,000 of
+// them, or as many more as reach twice that byte (past 10,000 the calls come
+// again, as dupes).
 std::string LogFor(long block, At at) {
   char call[16];
   std::snprintf(call, sizeof call, "K%04d", 0);
@@ -969,8 +993,9 @@ std::string LogFor(long block, At at) {
   std::size_t pad = (static_cast<std::size_t>(block) - head - into) % len;
   if (pad < 2) pad += len;
   std::string log = std::string(kCqwwHeader) + Filler(pad);
-  for (int i = 0; i < 3000; ++i) {
-    std::snprintf(call, sizeof call, "K%04d", i);
+  const long lines = std::max<long>(3000, 2 * block / static_cast<long>(len));
+  for (long i = 0; i < lines; ++i) {
+    std::snprintf(call, sizeof call, "K%04ld", i % 10000);
     log += QsoLine(call);
   }
   return log + "END-OF-LOG:\n";
@@ -1001,12 +1026,54 @@ std::string CountryFileFor(long block, At at) {
 
 void WriteReadErrorFiles(const fs::path& dir, Target target, At at,
                          long block) {
-  if (target == Target::kLog) {
+  if (target != Target::kCountryFile) {
     WriteFile(dir / "log", LogFor(block, at));
   } else {
     WriteFile(dir / "log", CqwwLog());
     WriteFile(dir / "CTY.DAT", CountryFileFor(block, at));
   }
+}
+
+// The read that `row` makes fail, among the dry run's reads `t`: the first or
+// second read of `file`, or the first read of the log by its reading thread
+// whose number there the main thread's reads do not reach.
+std::optional<Read> WantedRead(const std::vector<Read>& t,
+                               const ReadErrorRow& row,
+                               const std::string& file) {
+  if (row.target != Target::kLogReadAhead) {
+    return KthRead(t, file, row.at == At::kFirstRead ? 1 : 2);
+  }
+  if (t.empty()) return std::nullopt;
+  const long main_thread = t.front().thread;
+  int main_reads = 0;
+  for (const Read& r : t)
+    main_reads += r.thread == main_thread ? 1 : 0;
+  for (const Read& r : t) {
+    if (r.file == file && r.thread != main_thread && r.n_in_thread > main_reads)
+      return r;
+  }
+  return std::nullopt;
+}
+
+// The byte of its file where `read` begins: the reads of that file before it
+// were full, so it is the sum of the counts they asked for.
+long StartOf(const std::vector<Read>& t, const Read& read) {
+  long place = 0;
+  for (const Read& r : t) {
+    if (r.n == read.n) break;
+    if (r.file == read.file) place += r.count;
+  }
+  return place;
+}
+
+// The place (from 1) of `read` among the reads of its file.
+int PlaceAmongReadsOfItsFile(const std::vector<Read>& t, const Read& read) {
+  int k = 0;
+  for (const Read& r : t) {
+    if (r.file == read.file) ++k;
+    if (r.n == read.n) break;
+  }
+  return k;
 }
 
 class ReadErrors : public ::testing::TestWithParam<ReadErrorRow> {};
@@ -1018,8 +1085,7 @@ TEST_P(ReadErrors, AreReportedAsSuch) {
     GTEST_SKIP() << "strace is not installed (apt-get install strace)";
 
   TempDir dir;
-  const std::string file = c.target == Target::kLog ? "log" : "CTY.DAT";
-  const int kth = c.at == At::kFirstRead ? 1 : 2;
+  const std::string file = c.target == Target::kCountryFile ? "CTY.DAT" : "log";
   const fs::path trace_path = dir.path() / ".trace";
   const std::vector<std::string> listing = {"-f",
                                             "-s",
@@ -1029,24 +1095,35 @@ TEST_P(ReadErrors, AreReportedAsSuch) {
                                             "-e",
                                             "trace=openat,read,close"};
 
-  // Lay the files out for the block size the dry run shows, then find N.
-  long block = 4096;
+  // Lay the files out for the place of the read that the dry run shows, then
+  // find N.
+  long block = c.target == Target::kLogReadAhead ? 4 * 65536 : 4096;
   std::optional<Read> wanted;
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  std::vector<Read> dry_reads;
+  for (int attempt = 0; attempt < 4; ++attempt) {
     WriteReadErrorFiles(dir.path(), c.target, c.at, block);
     const ProcessResult dry = RunUnderStrace(*strace, dir.path(), listing);
-    const std::vector<Read> t = ParseTrace(ReadFile(trace_path));
-    const std::optional<Read> first = KthRead(t, file, 1);
+    dry_reads = ParseTrace(ReadFile(trace_path));
+    const std::optional<Read> first = KthRead(dry_reads, file, 1);
     if (!first) {
       GTEST_SKIP() << "strace cannot trace here (status " << dry.status
                    << "): " << Tail(ReadFile(trace_path));
     }
-    wanted = KthRead(t, file, kth);
-    if (first->count == block) break;
-    block = first->count;
+    wanted = WantedRead(dry_reads, c, file);
+    if (!wanted) {
+      block *= 4;  // the log ended before the read meant
+      continue;
+    }
+    // The second read of a file begins where its first, of the block size,
+    // ended.
+    const long place = c.target == Target::kLogReadAhead
+                           ? StartOf(dry_reads, *wanted)
+                           : first->count;
+    if (place == block) break;
+    block = place;
     wanted.reset();
   }
-  ASSERT_TRUE(wanted.has_value()) << "no read number " << kth << " of " << file;
+  ASSERT_TRUE(wanted.has_value()) << "no read of " << file << " as meant";
   fs::remove(dir.path() / "report");
   if (c.at != At::kFirstRead) {
     // The failing read starts at byte `block`: after a line feed, or not.
@@ -1060,10 +1137,11 @@ TEST_P(ReadErrors, AreReportedAsSuch) {
       *strace, dir.path(),
       {"-f", "-s", "0", "-o", trace_path.string(), "-e",
        "trace=openat,read,close", "-e",
-       "inject=read:error=EIO:when=" + std::to_string(wanted->n)});
+       "inject=read:error=EIO:when=" + std::to_string(wanted->n_in_thread)});
   // The read that failed is the one meant.
   const std::vector<Read> t = ParseTrace(ReadFile(trace_path));
-  const std::optional<Read> failed = KthRead(t, file, kth);
+  const std::optional<Read> failed =
+      KthRead(t, file, PlaceAmongReadsOfItsFile(dry_reads, *wanted));
   ASSERT_TRUE(failed.has_value());
   ASSERT_TRUE(failed->injected) << "read " << wanted->n << " missed " << file;
 

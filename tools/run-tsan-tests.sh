@@ -3,7 +3,9 @@
 # runs the tests of the batch, whose logs run on several threads at once: the
 # batch's own tests in the test program, and the whole batches of every golden
 # and real log at --jobs 8, where the built program itself runs under the
-# sanitizer. A data race prints a report and fails the run.
+# sanitizer. The log's read-ahead thread runs under it too: its own tests, and
+# the single runs of the real logs, whose longer ones are read ahead. A data
+# race prints a report and fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/ensure-packages.sh cmake g++ make nlohmann-json3-dev libgtest-dev \
@@ -17,4 +19,4 @@ cmake -S . -B build-tsan -DQUORVEL_TESTS=ON -DQUORVEL_WERROR=ON \
 cmake --build build-tsan -j"$jobs"
 TSAN_OPTIONS="halt_on_error=1 exitcode=66" \
   ctest --test-dir build-tsan -j"$jobs" --output-on-failure --no-tests=error \
-  -R '^(BatchRun|Batch)\.'
+  -R '^(BatchRun|Batch|ReadAhead|Logs/RealData)\.'

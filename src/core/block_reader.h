@@ -21,31 +21,59 @@ namespace quorvel {
 // 200 MB log some 3,000.
 inline constexpr std::size_t kReadBlockBytes = 65536;
 
+// The thread that reads a file's blocks ahead into a ring of its own, and the
+// ring; made by StartReadAhead.
+class ReadAhead;
+
 // The block of a file being read and the place in it. Zeroed, nothing is read
 // yet. Once its first block is read, nothing else reads the file.
 struct BlockReader {
   std::array<char, kReadBlockBytes> bytes{};  // the block read last
-  std::uint32_t pos{};                        // next byte to take, 0 to end
-  std::uint32_t end{};  // bytes of the block, 0 to kReadBlockBytes
-  bool ended{};         // the file ended or failed: nothing more is read
+  const char* shared{};  // the read-ahead ring's block taken in place of
+                         // bytes; null: bytes
+  ReadAhead* ahead{};    // the thread reading the next blocks; null: none
+  std::uint32_t pos{};   // next byte to take, 0 to end
+  std::uint32_t end{};   // bytes of the block, 0 to kReadBlockBytes
+  bool ended{};          // the file ended or failed: nothing more is read
 
   // Forgets the block, for a file opened anew.
   void Restart() {
+    shared = nullptr;
     pos = 0;
     end = 0;
     ended = false;
   }
 
+  // The block's first byte.
+  const char* Data() const { return shared != nullptr ? shared : bytes.data(); }
+
   // The bytes read and not yet taken.
-  std::string_view Left() const { return {bytes.data() + pos, end - pos}; }
+  std::string_view Left() const { return {Data() + pos, end - pos}; }
 };
 
 // Reads the next block of `file` into `reader`, once every byte of the last
-// one has been taken. False when no byte came: at the end of the file, or at
-// a read error (ferror tells which). After a short read, whatever it held,
-// the file is not read again: a later read would go on past bytes a failed
-// read lost, or wait on a terminal that already ended.
+// one has been taken, or takes it from the read-ahead ring when a thread reads
+// the file. False when no byte came: at the end of the file, or at a read
+// error (ferror tells which). After a short read, whatever it held, the file
+// is not read again: a later read would go on past bytes a failed read lost,
+// or wait on a terminal that already ended.
 bool FillBlock(BlockReader& reader, std::FILE* file);
+
+// From here on the blocks of `file` after the one in `reader` are read on a
+// thread of their own, into a ring of a few blocks, while the lines of the
+// blocks before are taken: FillBlock then takes them from the ring. They are
+// read by the same calls, in the same order and with the same end rules as
+// without the thread. Started only for a regular file that has not ended,
+// and only when nothing else will read while it runs; on a pipe or a terminal
+// a read made ahead could wait for bytes that never come. False, with
+// nothing started, otherwise (or when the system gives no thread), and the
+// blocks are read as before.
+bool StartReadAhead(BlockReader& reader, std::FILE* file);
+
+// Ends the thread of StartReadAhead, if one runs (it is joined, a read under
+// way first ending), and frees its ring: nothing more is read through
+// `reader`. Must come before the file is closed.
+void StopReadAhead(BlockReader& reader);
 
 // Reads the first byte of `file` through the stream's own buffer and puts it
 // back; false when that read fails (a directory opens, then fails its first
@@ -54,7 +82,8 @@ bool FillBlock(BlockReader& reader, std::FILE* file);
 bool ProbeFirstRead(std::FILE* file);
 
 // The next byte of `file` as an unsigned char, or EOF once it has ended or
-// failed.
+// failed. For a file read without a thread (the country file): the byte is
+// taken from the reader's own block, without asking whose block it is.
 inline int NextByte(BlockReader& reader, std::FILE* file) {
   if (reader.pos == reader.end && !FillBlock(reader, file)) return EOF;
   return static_cast<unsigned char>(reader.bytes[reader.pos++]);

@@ -240,6 +240,9 @@ Flow ReadLog(RunState& rs) {
     // first.
     if (tag == cabqso) {
       if (Flow f = QSOrecord(rs); f != Flow::kNextLine) return f;
+      // Past the first contact nothing but the line loop reads (the country
+      // file was read at it): the log's next blocks may be read ahead.
+      if (rs.qsorecords == 1) StartReadAhead(rs.logblock, rs.incabfile);
       continue;
     }
     if (tag.empty()) continue;
@@ -328,6 +331,8 @@ ExitStatus RunProgram(RunState& rs, int argc, char** argv) {
   std::fprintf(rs.outfile, "%s\n", kHomePage);
 
   Flow end = ReadLog(rs);
+  // The log is read no further, whichever way the loop ended.
+  StopReadAhead(rs.logblock);
   if (end == Flow::kEndOfLog && rs.qsorecords == 0) {
     // Nothing to count is no report: an empty or binary file, CR-only line
     // ends (one long line) or a header alone would pass for an empty log.

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/block_reader.h"
 #include "core/version.h"
 #include "test_util.h"
 
@@ -241,6 +243,68 @@ TEST(ProgramDriver, ALineLongerThanABlockKeepsItsBeginningOnly) {
     EXPECT_EQ(c.cut, r.cut[0]);
     EXPECT_EQ("END-OF-LOG:\n", r.lines[1]);
     EXPECT_FALSE(r.cut[1]);
+  }
+}
+
+// The lines and cut flags of the log `bytes`, read as the driver reads them:
+// without a thread, or with the blocks after the first read ahead from the
+// end of the first line on (where the first contact would start it).
+V2 LinesReadWithOrWithoutAThread(const std::string& bytes, bool ahead) {
+  TempDir dir;
+  WriteFile(dir.path() / "log", bytes);
+  auto rs = std::make_unique<RunState>();
+  rs->incabfile = std::fopen((dir.path() / "log").c_str(), "rb");
+  V2 lines;
+  while (Getcabrecord(*rs)) {
+    lines.emplace_back(rs->cabrecord.view(), rs->cabrecordcut);
+    if (ahead && lines.size() == 1) {
+      EXPECT_TRUE(StartReadAhead(rs->logblock, rs->incabfile));
+    }
+  }
+  EXPECT_EQ(0, std::ferror(rs->incabfile));
+  StopReadAhead(rs->logblock);
+  std::fclose(rs->incabfile);
+  return lines;
+}
+
+// Read ahead on a thread, a log gives the lines it gives without one, where a
+// line meets the edge of the first block (the line loop's own), of the ring's
+// first block, of a later one and of one past a turn of the ring: a CR LF, a
+// CR, a LF or a zero byte on either side of it, a line longer than a block,
+// and the file's own end there or within a block, with and without a last
+// line end.
+TEST(ProgramDriver, LinesReadAheadAreTheLinesReadWithoutAThread) {
+  const std::string zero(1, '\0');
+  const std::string tails[] = {
+      "ABCDEF\r\nNEXT\n",
+      "ABCDEF\rX\n",
+      "ABCDE\r\r\n",
+      "ABCDEF\nNEXT\n",
+      "ABCDEFG\nNEXT\n",
+      "ABCDEF" + zero + "GHI\nNEXT\n",
+      "ABCDEFG" + zero + "HI\r\nNEXT\n",
+      "ABCDEF\r" + zero + "\n",
+      "QSO: " + std::string(kBlock + 300, 'x') + "\r\n",
+      "QSO: " + std::string(2 * kBlock, ' ') + "x\n",
+  };
+  const std::string ends[] = {"", "LAST", "LAST\r", "LAST\r\n"};
+  const std::string first = "START-OF-LOG: 3.0\n";
+  for (const std::size_t edge : {1, 2, 5, 9, 13}) {
+    for (const std::string& tail : tails) {
+      for (const std::string& end : ends) {
+        const std::string bytes =
+            first + Pad(edge * kBlock - 7 - first.size()) + tail + end;
+        SCOPED_TRACE(::testing::Message()
+                     << "edge " << edge << ", tail of " << tail.size()
+                     << " bytes, end \"" << end << "\"");
+        ASSERT_EQ(LinesReadWithOrWithoutAThread(bytes, false),
+                  LinesReadWithOrWithoutAThread(bytes, true));
+      }
+    }
+    // The file ends at the edge: the thread's last read gives no byte.
+    const std::string bytes = first + Pad(edge * kBlock - first.size());
+    ASSERT_EQ(LinesReadWithOrWithoutAThread(bytes, false),
+              LinesReadWithOrWithoutAThread(bytes, true));
   }
 }
 
