@@ -194,6 +194,29 @@ class TextIndex {
     }
   }
 
+  // Hints, for a text to be looked up later: they only ask the memory for
+  // what a lookup will read, and read nothing that changes a result.
+  //
+  // Asks for the slot that a text of hash `h` starts its probe run at.
+  void PrefetchSlot(std::uint64_t h) const {
+    if (used_ != 0) __builtin_prefetch(&slots_[h & (used_ - 1)]);
+  }
+
+  // The record of the first slot that carries the tag of `h` within the
+  // first kHintSlots slots of its probe run (most likely the text's own), or
+  // 0. Only slots are read.
+  std::int32_t TaggedRecord(std::uint64_t h) const {
+    if (used_ == 0) return 0;
+    const std::size_t mask = used_ - 1;
+    std::size_t i = h & mask;
+    for (std::size_t n = 0; n < kHintSlots; ++n, i = (i + 1) & mask) {
+      const std::uint32_t slot = slots_[i];
+      if (slot == 0) return 0;
+      if (SameTag(slot, h)) return RecordOf(slot);
+    }
+    return 0;
+  }
+
   // Files `record` at the place where Locate found no record, with nothing
   // filed since.
   void FileAt(const Place& place, std::int32_t record) {
@@ -227,6 +250,8 @@ class TextIndex {
 
  private:
   static constexpr std::size_t kMinSlots = 64;
+  // The slots a hint walks at most: one line of memory.
+  static constexpr std::size_t kHintSlots = 64 / sizeof(std::uint32_t);
   // A slot holds the record number in its low bits and, above them, the top
   // bits of the text's hash: a probe passes over most other texts without
   // reading their records. 0 is an empty slot (records start at 1).

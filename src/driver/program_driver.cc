@@ -1,5 +1,6 @@
 #include "driver/program_driver.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -224,9 +225,29 @@ void ExtractTag(RunState& rs) {
   return true;
 }
 
+// The hash of a contact's call guessed a line ahead, for hints only.
+struct CallHint {
+  bool guessed = false;
+  std::uint64_t hash = 0;
+};
+
+// A line costs more than the core can look ahead, so the memory is asked a
+// line early for what the dupe sheet will wait on: the call guessed from the
+// next line's bytes has its dupe index slot asked for now, and at its own line
+// the record the slot leads to. Hints change nothing a result depends on; a
+// wrong guess costs only its instructions.
+void HintCalls(const RunState& rs, CallHint& hint) {
+  if (hint.guessed) HintDupeRecord(rs, hint.hash);
+  const std::string_view next =
+      GuessNextCall(rs.lineprefix, rs.logblock.Left());
+  hint.guessed = !next.empty();
+  if (hint.guessed) hint.hash = HintDupeSlot(rs, next);
+}
+
 // The line loop; ends at END-OF-LOG:, at the end of the file, or on a stop. A
 // read error stops the run: what was read is no whole log.
 Flow ReadLog(RunState& rs) {
+  CallHint hint;
   while (NextLine(rs)) {
     if (rs.cablinenumber == 1 && IsUtf16(rs.cabrecord.view())) {
       return StopRun(
@@ -239,6 +260,7 @@ Flow ReadLog(RunState& rs) {
     // A contact's tag is neither END-OF-LOG: nor a header tag: it is tried
     // first.
     if (tag == cabqso) {
+      HintCalls(rs, hint);
       if (Flow f = QSOrecord(rs); f != Flow::kNextLine) return f;
       // Past the first contact nothing but the line loop reads (the country
       // file was read at it): the log's next blocks may be read ahead.

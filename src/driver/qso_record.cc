@@ -1,5 +1,6 @@
 #include "driver/qso_record.h"
 
+#include <bit>
 #include <cstdio>
 #include <string_view>
 
@@ -7,6 +8,7 @@
 #include "cabrillo/name_layouts.h"
 #include "cabrillo/rst_exchange_layout.h"
 #include "cabrillo/sweepstakes_layout.h"
+#include "core/block_reader.h"
 #include "core/run_stop.h"
 #include "country/country_snapshot.h"
 
@@ -79,6 +81,63 @@ Flow QSOrecord(RunState& rs) {
   const LineMap map(rs);
   if (Flow f = readCommonFields(rs, map); f != Flow::kNextLine) return f;
   return ReadLayout(rs, map);
+}
+
+namespace {
+
+// The call of GuessNextCall from its first column `at`, a byte at a time.
+std::string_view CallFrom(std::string_view next, std::size_t at) {
+  std::size_t start = at;
+  while (start < next.size() && next[start] == ' ')
+    ++start;
+  // A call ends at a blank, a tab, a CR, a line end or a zero byte: all at or
+  // below the blank.
+  std::size_t end = start;
+  while (end < next.size() && end - start <= kCallCap &&
+         static_cast<unsigned char>(next[end]) > ' ')
+    ++end;
+  if (end == start || end == next.size() || end - start > kCallCap) return {};
+  return next.substr(start, end - start);
+}
+
+#if defined(__SSE2__)
+// Bit i set where byte i of the 16 at `p` is a blank, and in `low` where it
+// is at or below the blank.
+unsigned BlankBits(const char* p, unsigned& low) {
+  const __m128i bytes = Load16(p);
+  const __m128i blank = _mm_set1_epi8(' ');
+  low = StopBits(_mm_cmpeq_epi8(_mm_min_epu8(bytes, blank), bytes));
+  return StopBits(_mm_cmpeq_epi8(bytes, blank));
+}
+#endif
+
+}  // namespace
+
+std::string_view GuessNextCall(const LinePrefix& prefix,
+                               std::string_view next) {
+  const std::size_t at = prefix.size;
+  if (at < cabqso.size() + 1 || next.size() <= at ||
+      next.substr(0, cabqso.size()) != cabqso || next[at - 1] != ' ') {
+    return {};
+  }
+#if defined(__SSE2__)
+  // 32 bytes at once where they are there; where the call does not begin and
+  // end within them, the byte loop decides.
+  if (next.size() - at >= 32) {
+    unsigned low0 = 0;
+    unsigned low1 = 0;
+    const unsigned blanks = BlankBits(next.data() + at, low0) |
+                            BlankBits(next.data() + at + 16, low1) << 16;
+    const unsigned low = low0 | low1 << 16;
+    const auto start = static_cast<unsigned>(std::countr_one(blanks));
+    if (start < 32 && (low >> start) != 0) {
+      const auto size = static_cast<unsigned>(std::countr_zero(low >> start));
+      if (size == 0 || size > static_cast<unsigned>(kCallCap)) return {};
+      return next.substr(at + start, size);
+    }
+  }
+#endif
+  return CallFrom(next, at);
 }
 
 void setHourWindow(RunState& rs) {

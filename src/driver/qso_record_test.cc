@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "test_util.h"
 
@@ -271,6 +273,73 @@ TEST_F(QsoRecord, HourWindowFollowsTheKeyAndDefaultsToTwoDays) {
     setHourWindow(*rs);
     EXPECT_EQ(c.start, rs->hourstart);
     EXPECT_EQ(c.end, rs->hourend);
+  }
+}
+
+// The guess reads the next line's bytes where they lie in the log's block: it
+// must stop at the block's last byte. Each line here is copied to storage of
+// its exact size, so that the sanitizer build sees any read past it; lines of
+// 32 bytes and more after the prefix take the 16-byte steps, shorter ones the
+// byte loop.
+TEST(GuessNextCall, TakesTheRunAfterThePrefixAndNothingOutsideTheBytes) {
+  // A kept prefix ends with the blank after the sent exchange.
+  const std::string kept = "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 ";
+  LinePrefix prefix{};
+  prefix.size = static_cast<std::uint8_t>(kept.size());
+  const std::string pad(30, ' ');
+  struct Case {
+    const char* name;
+    std::string next;
+    const char* guess;
+  };
+  const Case cases[] = {
+      {"short tail", kept + "DL1ABC 599 14\n", "DL1ABC"},
+      {"long tail", kept + "   DL1ABC" + pad + "599 14\n", "DL1ABC"},
+      {"call ends the line", kept + "DL1ABC\n", "DL1ABC"},
+      {"call at the block's end", kept + "DL1ABC", ""},
+      {"blanks to the block's end", kept + pad + pad, ""},
+      {"line end after the prefix", kept + "\n", ""},
+      {"nothing after the prefix", kept, ""},
+      {"line shorter than the prefix", kept.substr(0, kept.size() - 1), ""},
+      {"other widths", "QSO: 7025 CW 2024-11-23 1200 K1ABC 599 05 DL1ABC 5\n",
+       ""},
+      {"not a contact", "X-QSO: 14025 CW 2024-11-23 1200 K1ABC 599 05 DL1\n",
+       ""},
+      {"twelve bytes", kept + "DL1ABC/ABCDE" + pad + "599\n", "DL1ABC/ABCDE"},
+      {"thirteen bytes", kept + "DL1ABC/ABCDEF" + pad + "599\n", ""},
+      {"thirteen, short tail", kept + "DL1ABC/ABCDEF 5\n", ""},
+      {"tab ends it", kept + "DL1ABC\t599" + pad + "\n", "DL1ABC"},
+      {"CR ends it", kept + "DL1ABC\r\n", "DL1ABC"},
+      {"zero byte ends it", kept + "DL1ABC" + std::string(1, '\0') + pad,
+       "DL1ABC"},
+      {"bytes past 0x7F", kept + "DL\xC4\xFF" + pad + "\n", "DL\xC4\xFF"},
+      // The call begins or ends past the first 32 bytes: the byte loop.
+      {"begins past 32", kept + pad + "   DL1ABC 599\n", "DL1ABC"},
+      {"ends past 32", kept + std::string(26, ' ') + "DL1ABC/P 599\n",
+       "DL1ABC/P"},
+      {"ends past 32 at the block's end",
+       kept + std::string(26, ' ') + "DL1ABC/P", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto bytes = std::make_unique<char[]>(c.next.size());
+    std::memcpy(bytes.get(), c.next.data(), c.next.size());
+    const std::string_view next(bytes.get(), c.next.size());
+    const std::string_view guess = GuessNextCall(prefix, next);
+    EXPECT_EQ(std::string_view(c.guess), guess);
+    if (!guess.empty()) {
+      EXPECT_GE(guess.data(), next.data());
+      EXPECT_LE(guess.data() + guess.size(), next.data() + next.size());
+    }
+  }
+  // No prefix kept, or one too short to end a contact's sent exchange: no
+  // guess for any line.
+  for (int size : {0, 1, 4}) {
+    SCOPED_TRACE(size);
+    LinePrefix none{};
+    none.size = static_cast<std::uint8_t>(size);
+    EXPECT_EQ("", GuessNextCall(none, "QSO: DL1ABC 599 14\n"));
+    EXPECT_EQ("", GuessNextCall(none, ""));
   }
 }
 

@@ -81,4 +81,18 @@ Flow UpdateDupesheet(RunState& rs) {
   return Flow::kNextLine;
 }
 
+std::uint64_t HintDupeSlot(const RunState& rs, std::string_view call) {
+  const std::uint64_t h = rs.dupeindex.Hash(call);
+  rs.dupeindex.PrefetchSlot(h);
+  return h;
+}
+
+void HintDupeRecord(const RunState& rs, std::uint64_t h) {
+  const std::int32_t r = rs.dupeindex.TaggedRecord(h);
+  if (r == 0) return;
+  const auto i = static_cast<std::size_t>(r);
+  __builtin_prefetch(&rs.dupesheet[i]);
+  __builtin_prefetch(&rs.callcountry[i]);
+}
+
 }  // namespace quorvel

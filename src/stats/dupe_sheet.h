@@ -9,6 +9,9 @@
 #ifndef QUORVEL_STATS_DUPE_SHEET_H_
 #define QUORVEL_STATS_DUPE_SHEET_H_
 
+#include <cstdint>
+#include <string_view>
+
 #include "core/run_state.h"
 
 namespace quorvel {
@@ -21,6 +24,17 @@ void SetupDupesheet(RunState& rs);
 // tallies. A new call with no record left stops the run (kStopRun) with the
 // capacity message, the contact counted nowhere.
 Flow UpdateDupesheet(RunState& rs);
+
+// Hints for the received call of a contact still to come, guessed from its
+// line: they only ask the memory for what UpdateDupesheet and the country step
+// will read for it, and change nothing. A wrong guess costs only the hint.
+//
+// Asks for the index slot of `call`; gives its hash for HintDupeRecord.
+std::uint64_t HintDupeSlot(const RunState& rs, std::string_view call);
+
+// A line later, with the slot at hand: asks for the record whose slot carries
+// the call's tag first and for the country it resolved to.
+void HintDupeRecord(const RunState& rs, std::uint64_t h);
 
 }  // namespace quorvel
 
