@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "cabrillo/field_scanner.h"
@@ -116,8 +117,8 @@ unsigned BlankBits(const char* p, unsigned& low) {
 std::string_view GuessNextCall(const LinePrefix& prefix,
                                std::string_view next) {
   const std::size_t at = prefix.size;
-  if (at < cabqso.size() + 1 || next.size() <= at ||
-      next.substr(0, cabqso.size()) != cabqso || next[at - 1] != ' ') {
+  if (at < cabqso.size() + 1 || next.size() <= at || next[at - 1] != ' ' ||
+      std::memcmp(next.data(), cabqso.data(), cabqso.size()) != 0) {
     return {};
   }
 #if defined(__SSE2__)
@@ -133,7 +134,7 @@ std::string_view GuessNextCall(const LinePrefix& prefix,
     if (start < 32 && (low >> start) != 0) {
       const auto size = static_cast<unsigned>(std::countr_zero(low >> start));
       if (size == 0 || size > static_cast<unsigned>(kCallCap)) return {};
-      return next.substr(at + start, size);
+      return {next.data() + at + start, size};
     }
   }
 #endif
