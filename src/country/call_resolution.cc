@@ -216,6 +216,13 @@ void ResolveCallCountry(RunState& rs) {
   if (known != nullptr) *known = found + 1 + rs.callarea * kCallAreaUnit;
 }
 
+void HintNewCallCountry(const RunState& rs, char first, char second) {
+  if (rs.ctydatfound == 0) return;
+  const std::size_t lead = static_cast<unsigned char>(first) * 256u +
+                           static_cast<unsigned char>(second);
+  __builtin_prefetch(&rs.ctypartiallengths[lead]);
+}
+
 void CountCallCountry(RunState& rs) {
   ResolveCallCountry(rs);
   countCountry(rs);

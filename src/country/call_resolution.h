@@ -21,6 +21,11 @@ void Findcountryprefix(RunState& rs);
 // to then, without a lookup (rxcallpfx then stays as it was).
 void ResolveCallCountry(RunState& rs);
 
+// A hint for a new call still to come, guessed from its line: asks the memory
+// for the lengths of entries with the call's first two bytes, which its lookup
+// reads (a miss in a table of 256 KiB), and changes nothing.
+void HintNewCallCountry(const RunState& rs, char first, char second);
+
 // The country step of a good contact: ResolveCallCountry, countCountry,
 // updateContTotals, and the call area counted as countCallArea counts it.
 void CountCallCountry(RunState& rs);

@@ -12,6 +12,7 @@
 #include "core/byte_order_mark.h"
 #include "core/run_stop.h"
 #include "core/version.h"
+#include "country/call_resolution.h"
 #include "country/country_file.h"
 #include "driver/companions.h"
 #include "driver/qso_record.h"
@@ -225,23 +226,32 @@ void ExtractTag(RunState& rs) {
   return true;
 }
 
-// The hash of a contact's call guessed a line ahead, for hints only.
+// A contact's call guessed a line ahead, for hints only: its hash and its
+// first two bytes.
 struct CallHint {
   bool guessed = false;
   std::uint64_t hash = 0;
+  char first = 0;
+  char second = 0;
 };
 
 // A line costs more than the core can look ahead, so the memory is asked a
-// line early for what the dupe sheet will wait on: the call guessed from the
-// next line's bytes has its dupe index slot asked for now, and at its own line
-// the record the slot leads to. Hints change nothing a result depends on; a
-// wrong guess costs only its instructions.
+// line early for what the dupe sheet and the country step will wait on: the
+// call guessed from the next line's bytes has its dupe index slot asked for
+// now, and at its own line the record the slot leads to or, for a new call,
+// what its country lookup reads first. Hints change nothing a result depends
+// on; a wrong guess costs only its instructions.
 void HintCalls(const RunState& rs, CallHint& hint) {
-  if (hint.guessed) HintDupeRecord(rs, hint.hash);
+  if (hint.guessed && HintDupeRecord(rs, hint.hash)) {
+    HintNewCallCountry(rs, hint.first, hint.second);
+  }
   const std::string_view next =
       GuessNextCall(rs.lineprefix, rs.logblock.Left());
   hint.guessed = !next.empty();
-  if (hint.guessed) hint.hash = HintDupeSlot(rs, next);
+  if (!hint.guessed) return;
+  hint.hash = HintDupeSlot(rs, next);
+  hint.first = next[0];
+  hint.second = next.size() > 1 ? next[1] : '\0';
 }
 
 // The line loop; ends at END-OF-LOG:, at the end of the file, or on a stop. A

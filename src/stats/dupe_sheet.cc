@@ -87,12 +87,13 @@ std::uint64_t HintDupeSlot(const RunState& rs, std::string_view call) {
   return h;
 }
 
-void HintDupeRecord(const RunState& rs, std::uint64_t h) {
+bool HintDupeRecord(const RunState& rs, std::uint64_t h) {
   const std::int32_t r = rs.dupeindex.TaggedRecord(h);
-  if (r == 0) return;
+  if (r == 0) return true;
   const auto i = static_cast<std::size_t>(r);
   __builtin_prefetch(&rs.dupesheet[i]);
   __builtin_prefetch(&rs.callcountry[i]);
+  return false;
 }
 
 }  // namespace quorvel

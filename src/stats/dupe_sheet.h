@@ -33,8 +33,9 @@ Flow UpdateDupesheet(RunState& rs);
 std::uint64_t HintDupeSlot(const RunState& rs, std::string_view call);
 
 // A line later, with the slot at hand: asks for the record whose slot carries
-// the call's tag first and for the country it resolved to.
-void HintDupeRecord(const RunState& rs, std::uint64_t h);
+// the call's tag first and for the country it resolved to. True when no slot
+// near it carries the tag: most likely a new call, whose country is looked up.
+bool HintDupeRecord(const RunState& rs, std::uint64_t h);
 
 }  // namespace quorvel
 
