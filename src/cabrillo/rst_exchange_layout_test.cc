@@ -210,6 +210,17 @@ TEST(RstExchangeLayout, ReadingFromRunsGivesWhatTheStepsGive) {
             " DL1ABC 599 14\n",
         "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 " + std::string(60, 'X') +
             " DL1ABD 599 14\n"}},  // a prefix longer than is kept
+      // A line between whose sent fields are not the prefix's, read from
+      // runs without a prefix of its own, or step by step: the next line that
+      // begins with the prefix stores the prefix's sent fields again.
+      {"CQ-WW-CW",
+       {first,
+        "QSO: 14025 CW 2024-11-23 1200 K1ABC 579 " + std::string(60, 'X') +
+            " DL1ABD 599 14\n",
+        hit + "DL1ABE 599 14\n", hit + "DL1ABF 599 14\n"}},
+      {"CQ-WW-CW",
+       {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 57 07 DL1ABC\t599 14\n",
+        hit + "DL1ABE 599 14\n"}},
       // Lines that begin with the prefix `first` leaves (up to the blank
       // after its sent exchange, column 42) take their received fields from
       // the 64 columns after it, 43 to 106; fields that reach past them, or

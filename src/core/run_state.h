@@ -74,6 +74,11 @@ struct LinePrefix {
   // them and its common fields were all kept. Only the field scanner writes
   // those fields, and each of its readings clears this first.
   bool stored{};
+  // The sent RST and exchange (txrst, txexch) hold what these bytes give: the
+  // last QSO: line began with them and its sent fields were kept from them.
+  // Only the RST layout writes those fields, and each of its readings clears
+  // this first.
+  bool sent_stored{};
 };
 
 // ---- cabrillo/sweepstakes_layout ----
