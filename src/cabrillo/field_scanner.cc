@@ -245,31 +245,46 @@ constexpr DigitField kDigitFields[] = {
 };
 
 // The fields of kDigitFields in which a line differs from a prefix of at most
-// kDigitsPrefixCap bytes, where it differs nowhere else and has only digits
-// in them; -1 for any other line.
+// kDigitsPrefixCap bytes, where it differs nowhere else and only in digits,
+// in fields whose prefix bytes are all digits (so the line's are too); -1 for
+// any other line.
 int ChangedDigitFields(const char* text, const LinePrefix& prefix) {
   if (prefix.size > kDigitsPrefixCap) return -1;
   const PrefixColumns columns = ComparePrefix(text, prefix);
-  std::uint64_t rest = columns.differ;
-  int changed = 0;
-  // Every field ends before the prefix's last column, the blank after the
-  // sent exchange: its bounds are below 64.
-  const auto below = [&prefix](std::size_t bound) {
-    return (std::uint64_t{1} << prefix.bounds[bound]) - 1;
-  };
-  for (const DigitField& f : kDigitFields) {
-    const std::uint64_t field = below(2 * f.field + 1) ^ below(2 * f.field);
-    if ((rest & field) == 0) continue;
-    if ((columns.non_digit & field) != 0) return -1;
-    rest &= ~field;
-    changed |= f.bit;
+  if ((columns.differ & (columns.non_digit | ~prefix.digit_columns)) != 0) {
+    return -1;
   }
-  return rest == 0 ? changed : -1;
+  int changed = 0;
+  for (std::size_t i = 0; i < std::size(kDigitFields); ++i) {
+    if ((columns.differ & prefix.digit_fields[i]) != 0) {
+      changed |= kDigitFields[i].bit;
+    }
+  }
+  return changed;
 }
 
 }  // namespace
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\0'; }
+
+void SetDigitFields(LinePrefix& prefix) {
+  prefix.digit_columns = 0;
+  for (std::size_t i = 0; i < std::size(kDigitFields); ++i) {
+    const std::size_t field = kDigitFields[i].field;
+    const int start = prefix.bounds[2 * field];
+    const int end = prefix.bounds[2 * field + 1];
+    // Every field ends before the prefix's last column, the blank after the
+    // sent exchange: where the prefix has at most 64 bytes, below 64.
+    const std::uint64_t mask =
+        end > kDigitsPrefixCap - 1 ? 0 : BitsBelow(end) & ~BitsBelow(start);
+    prefix.digit_fields[i] = mask;
+    bool digits = true;
+    for (int col = start; col < end; ++col) {
+      digits = digits && IsDigit(prefix.bytes[static_cast<std::size_t>(col)]);
+    }
+    if (digits) prefix.digit_columns |= mask;
+  }
+}
 
 LineMap::LineMap(const RunState& rs) : text_(LineText(rs)) {
   if (rs.cabrecord.size() > kRunLineCap) {

@@ -117,6 +117,7 @@ void KeepPrefix(RunState& rs, const LineMap& map, Run rst, Run exch) {
   prefix.bounds[2 * kCallField + 5] = static_cast<std::uint8_t>(exch.end);
   prefix.khz = common.khz;
   prefix.minute = common.minute;
+  SetDigitFields(prefix);
   // The common and sent fields were kept from this line's runs.
   prefix.stored = true;
   prefix.sent_stored = true;
