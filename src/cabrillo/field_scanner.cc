@@ -173,6 +173,18 @@ inline Flow ApplyTimeOrder(RunState& rs, std::uint32_t minute) {
   return Flow::kNextLine;
 }
 
+// The same for a contact on the date of the one before, whose comparison has
+// begun: its date is the previous contact's and the reference's.
+inline Flow ApplyTimeOrderOnDate(RunState& rs, std::uint32_t minute) {
+  rs.thistxtimeint = minute;
+  if (minute < rs.lasttxtimeint) {
+    if (rs.lasttxtimeint - minute > kTimeSlack) return StopOutOfSequence(rs);
+    rs.thistxtimeint = rs.lasttxtimeint;
+  }
+  rs.lasttxtimeint = rs.thistxtimeint;
+  return Flow::kNextLine;
+}
+
 // HHMM's value as minutes of the day, hours times 60 plus minutes.
 std::uint32_t MinuteOf(std::int32_t hhmm) {
   return static_cast<std::uint32_t>((hhmm / 100) * 60 + hhmm % 100);
@@ -707,7 +719,9 @@ Flow ReadCommonFromPrefix(RunState& rs, const LineMap& map, bool stored) {
   Flow f = Flow::kNextLine;
   if (stored) {
     rs.col = prefix.bounds[7];  // after the time
-    f = ApplyTimeOrder(rs, prefix.minute);
+    // The last line's time-order rule passed on this date, which left it the
+    // reference's.
+    f = ApplyTimeOrderOnDate(rs, prefix.minute);
     if (f == Flow::kNextLine) rs.col = prefix.bounds[9];  // after the call
   } else {
     f = StoreCommonFromPrefix(rs);

@@ -87,11 +87,11 @@ std::string ReadState(const RunState& rs, Flow flow, const std::string& out) {
   return std::to_string(static_cast<int>(flow)) + "|" + std::to_string(rs.col) +
          "|" + std::string(rs.txfreq.view()) + "|" + std::to_string(rs.band) +
          "|" + std::to_string(rs.mode) + "|" + std::string(rs.txtime.view()) +
-         "|" + std::string(rs.txcall.view()) + "|" +
-         std::string(rs.txrst.view()) + "|" + std::string(rs.txexch.view()) +
-         "|" + std::string(rs.rxcall.view()) + "|" +
-         std::string(rs.rxrst.view()) + "|" + std::string(rs.rxexch.view()) +
-         "|" + out;
+         "|" + std::to_string(rs.thistxtimeint) + "|" +
+         std::string(rs.txcall.view()) + "|" + std::string(rs.txrst.view()) +
+         "|" + std::string(rs.txexch.view()) + "|" +
+         std::string(rs.rxcall.view()) + "|" + std::string(rs.rxrst.view()) +
+         "|" + std::string(rs.rxexch.view()) + "|" + out;
 }
 
 // Reads a line's fields, common and RST, from the runs or step by step.
@@ -276,6 +276,9 @@ TEST(RstExchangeLayout, ReadingFromRunsGivesWhatTheStepsGive) {
       {"CQ-WW-CW",
        {first, Qso("14025", "CW", "1157", "DL1ABD", "14"),  // out of sequence
         Qso("14025", "CW", "1158", "DL1ABE", "14"), first,
+        Qso("14025", "CW", "1205", "DL1ABH", "14"),
+        Qso("14025", "CW", "1203", "DL1ABI", "14"),  // kept at 1205
+        Qso("14025", "CW", "1202", "DL1ABJ", "14"),  // out of sequence
         "QSO: 14025 CW 2024-11-24 1200 K1ABC 599 05 DL1ABF 599 14\n",
         "QSO: 14025 CW 2024-11-24 1300 K1ABC 599 05 DL1ABG 599 14\n"}},
       {"CQ-WW-CW",
