@@ -621,6 +621,22 @@ std::int32_t DigitsValue(std::string_view text) {
   return v;
 }
 
+// The value of a run of one to eight digits, all digits, whose line's storage
+// holds eight bytes from its first column: DigitsValue's, from one word.
+std::int32_t DigitWordValue(const RunState& rs, Run run) {
+  const int n = run.end - run.start;
+  if (!kWordScan || n > 8) return DigitsValue(RunText(rs, run));
+  // The run's digits, first in the lowest byte, moved to the word's top:
+  // the bytes below them read as leading zeros and those after the run go.
+  Word w = LoadWord(LineText(rs) + run.start) << (8 * (8 - n));
+  w &= kOnes * 0x0F;
+  // Pairs of digits, then fours, then the eight, each step its value.
+  w = (w * (1 + (10 << 8))) >> 8;
+  w = ((w & 0x00FF00FF00FF00FFu) * (1 + (100 << 16))) >> 16;
+  w = ((w & 0x0000FFFF0000FFFFu) * (1 + (10000ull << 32))) >> 32;
+  return static_cast<std::int32_t>(w);
+}
+
 // Stores the common fields from their runs and values, as the steps one by
 // one would store them.
 Flow StoreCommonRuns(RunState& rs, const CommonRuns& found) {
@@ -683,7 +699,8 @@ Flow StoreCommonRuns(RunState& rs, const CommonRuns& found) {
   std::memcpy(prefix.bytes.data(), rs.cabrecord.c_str(), kDigitsPrefixCap);
   if ((map.ChangedFields() & LineMap::kChangedFrequency) != 0) {
     const Run freq = {prefix.bounds[0], prefix.bounds[1]};
-    prefix.khz = DigitsValue(RunText(rs, freq));
+    // Its digits changed, and only to digits.
+    prefix.khz = DigitWordValue(rs, freq);
     if (stored) {
       keepRun(rs, rs.txfreq, freq);
       rs.nfreq = prefix.khz;

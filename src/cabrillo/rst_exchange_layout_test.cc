@@ -85,9 +85,10 @@ TEST(RstExchangeLayout, CqWwRttyLinesCarryAFieldAfterEachExchange) {
 // reading the same lines.
 std::string ReadState(const RunState& rs, Flow flow, const std::string& out) {
   return std::to_string(static_cast<int>(flow)) + "|" + std::to_string(rs.col) +
-         "|" + std::string(rs.txfreq.view()) + "|" + std::to_string(rs.band) +
-         "|" + std::to_string(rs.mode) + "|" + std::string(rs.txtime.view()) +
-         "|" + std::to_string(rs.thistxtimeint) + "|" +
+         "|" + std::string(rs.txfreq.view()) + "|" + std::to_string(rs.nfreq) +
+         "|" + std::to_string(rs.band) + "|" + std::to_string(rs.mode) + "|" +
+         std::string(rs.txtime.view()) + "|" +
+         std::to_string(rs.thistxtimeint) + "|" +
          std::string(rs.txcall.view()) + "|" + std::string(rs.txrst.view()) +
          "|" + std::string(rs.txexch.view()) + "|" +
          std::string(rs.rxcall.view()) + "|" + std::string(rs.rxrst.view()) +
@@ -160,6 +161,19 @@ TEST(RstExchangeLayout, ReadingFromRunsGivesWhatTheStepsGive) {
        {first, Qso("1402", "CW", "1200", "DL1ABD", "5"),
         Qso("14025", "CW", "1200", "DL1ABD", "5"),
         Qso("140255", "CW", "1200", "DL1ABD", "5"), first}},
+      // A frequency of one to nine digits whose digits change, the value read
+      // from one word up to eight.
+      {"CQ-WW-CW",
+       {Qso("7", "CW", "1200", "DL1ABD", "5"),
+        Qso("8", "CW", "1200", "DL1ABE", "5"),
+        Qso("7025", "CW", "1200", "DL1ABF", "5"),
+        Qso("3999", "CW", "1200", "DL1ABG", "5"),
+        Qso("28999999", "CW", "1200", "DL1ABH", "5"),
+        Qso("00014026", "CW", "1200", "DL1ABI", "5"),
+        Qso("98765432", "CW", "1200", "DL1ABJ", "5"),
+        Qso("000014025", "CW", "1200", "DL1ABK", "5"),
+        Qso("000021026", "CW", "1200", "DL1ABL", "5"),
+        Qso("999999999", "CW", "1200", "DL1ABM", "5")}},
       {"CQ-WW-CW", {first, Qso("14O25", "CW", "1200", "DL1ABD", "5"), first}},
       {"CQ-WW-CW", {first, Qso("14 25", "CW", "1200", "DL1ABD", "5"), first}},
       {"CQ-WW-CW",
