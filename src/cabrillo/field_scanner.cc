@@ -173,6 +173,18 @@ inline Flow ApplyTimeOrder(RunState& rs, std::uint32_t minute) {
   return Flow::kNextLine;
 }
 
+// The same for a contact on the date of the one before, whose comparison has
+// begun: its date is the previous contact's and the reference's.
+inline Flow ApplyTimeOrderOnDate(RunState& rs, std::uint32_t minute) {
+  rs.thistxtimeint = minute;
+  if (minute < rs.lasttxtimeint) {
+    if (rs.lasttxtimeint - minute > kTimeSlack) return StopOutOfSequence(rs);
+    rs.thistxtimeint = rs.lasttxtimeint;
+  }
+  rs.lasttxtimeint = rs.thistxtimeint;
+  return Flow::kNextLine;
+}
+
 // HHMM's value as minutes of the day, hours times 60 plus minutes.
 std::uint32_t MinuteOf(std::int32_t hhmm) {
   return static_cast<std::uint32_t>((hhmm / 100) * 60 + hhmm % 100);
@@ -245,31 +257,46 @@ constexpr DigitField kDigitFields[] = {
 };
 
 // The fields of kDigitFields in which a line differs from a prefix of at most
-// kDigitsPrefixCap bytes, where it differs nowhere else and has only digits
-// in them; -1 for any other line.
+// kDigitsPrefixCap bytes, where it differs nowhere else and only in digits,
+// in fields whose prefix bytes are all digits (so the line's are too); -1 for
+// any other line.
 int ChangedDigitFields(const char* text, const LinePrefix& prefix) {
   if (prefix.size > kDigitsPrefixCap) return -1;
   const PrefixColumns columns = ComparePrefix(text, prefix);
-  std::uint64_t rest = columns.differ;
-  int changed = 0;
-  // Every field ends before the prefix's last column, the blank after the
-  // sent exchange: its bounds are below 64.
-  const auto below = [&prefix](std::size_t bound) {
-    return (std::uint64_t{1} << prefix.bounds[bound]) - 1;
-  };
-  for (const DigitField& f : kDigitFields) {
-    const std::uint64_t field = below(2 * f.field + 1) ^ below(2 * f.field);
-    if ((rest & field) == 0) continue;
-    if ((columns.non_digit & field) != 0) return -1;
-    rest &= ~field;
-    changed |= f.bit;
+  if ((columns.differ & (columns.non_digit | ~prefix.digit_columns)) != 0) {
+    return -1;
   }
-  return rest == 0 ? changed : -1;
+  int changed = 0;
+  for (std::size_t i = 0; i < std::size(kDigitFields); ++i) {
+    if ((columns.differ & prefix.digit_fields[i]) != 0) {
+      changed |= kDigitFields[i].bit;
+    }
+  }
+  return changed;
 }
 
 }  // namespace
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\0'; }
+
+void SetDigitFields(LinePrefix& prefix) {
+  prefix.digit_columns = 0;
+  for (std::size_t i = 0; i < std::size(kDigitFields); ++i) {
+    const std::size_t field = kDigitFields[i].field;
+    const int start = prefix.bounds[2 * field];
+    const int end = prefix.bounds[2 * field + 1];
+    // Every field ends before the prefix's last column, the blank after the
+    // sent exchange: where the prefix has at most 64 bytes, below 64.
+    const std::uint64_t mask =
+        end > kDigitsPrefixCap - 1 ? 0 : BitsBelow(end) & ~BitsBelow(start);
+    prefix.digit_fields[i] = mask;
+    bool digits = true;
+    for (int col = start; col < end; ++col) {
+      digits = digits && IsDigit(prefix.bytes[static_cast<std::size_t>(col)]);
+    }
+    if (digits) prefix.digit_columns |= mask;
+  }
+}
 
 LineMap::LineMap(const RunState& rs) : text_(LineText(rs)) {
   if (rs.cabrecord.size() > kRunLineCap) {
@@ -594,6 +621,22 @@ std::int32_t DigitsValue(std::string_view text) {
   return v;
 }
 
+// The value of a run of one to eight digits, all digits, whose line's storage
+// holds eight bytes from its first column: DigitsValue's, from one word.
+std::int32_t DigitWordValue(const RunState& rs, Run run) {
+  const int n = run.end - run.start;
+  if (!kWordScan || n > 8) return DigitsValue(RunText(rs, run));
+  // The run's digits, first in the lowest byte, moved to the word's top:
+  // the bytes below them read as leading zeros and those after the run go.
+  Word w = LoadWord(LineText(rs) + run.start) << (8 * (8 - n));
+  w &= kOnes * 0x0F;
+  // Pairs of digits, then fours, then the eight, each step its value.
+  w = (w * (1 + (10 << 8))) >> 8;
+  w = ((w & 0x00FF00FF00FF00FFu) * (1 + (100 << 16))) >> 16;
+  w = ((w & 0x0000FFFF0000FFFFu) * (1 + (10000ull << 32))) >> 32;
+  return static_cast<std::int32_t>(w);
+}
+
 // Stores the common fields from their runs and values, as the steps one by
 // one would store them.
 Flow StoreCommonRuns(RunState& rs, const CommonRuns& found) {
@@ -656,7 +699,8 @@ Flow StoreCommonRuns(RunState& rs, const CommonRuns& found) {
   std::memcpy(prefix.bytes.data(), rs.cabrecord.c_str(), kDigitsPrefixCap);
   if ((map.ChangedFields() & LineMap::kChangedFrequency) != 0) {
     const Run freq = {prefix.bounds[0], prefix.bounds[1]};
-    prefix.khz = DigitsValue(RunText(rs, freq));
+    // Its digits changed, and only to digits.
+    prefix.khz = DigitWordValue(rs, freq);
     if (stored) {
       keepRun(rs, rs.txfreq, freq);
       rs.nfreq = prefix.khz;
@@ -692,7 +736,9 @@ Flow ReadCommonFromPrefix(RunState& rs, const LineMap& map, bool stored) {
   Flow f = Flow::kNextLine;
   if (stored) {
     rs.col = prefix.bounds[7];  // after the time
-    f = ApplyTimeOrder(rs, prefix.minute);
+    // The last line's time-order rule passed on this date, which left it the
+    // reference's.
+    f = ApplyTimeOrderOnDate(rs, prefix.minute);
     if (f == Flow::kNextLine) rs.col = prefix.bounds[9];  // after the call
   } else {
     f = StoreCommonFromPrefix(rs);

@@ -395,6 +395,10 @@ template <std::size_t N>
   return Flow::kNextLine;
 }
 
+// Sets the prefix's digit_fields and digit_columns from its bytes and bounds,
+// once they are kept.
+void SetDigitFields(LinePrefix& prefix);
+
 // Reads frequency, mode, date, time and sent call of the current QSO: line and
 // sets band, mode and the contact's minute of the day under the time-order
 // rule.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "cabrillo/field_scanner.h"
 #include "cabrillo/transmitter_id.h"
@@ -116,8 +117,10 @@ void KeepPrefix(RunState& rs, const LineMap& map, Run rst, Run exch) {
   prefix.bounds[2 * kCallField + 5] = static_cast<std::uint8_t>(exch.end);
   prefix.khz = common.khz;
   prefix.minute = common.minute;
-  // The common fields were kept from this line's runs.
+  SetDigitFields(prefix);
+  // The common and sent fields were kept from this line's runs.
   prefix.stored = true;
+  prefix.sent_stored = true;
 }
 
 // The runs of the sent and received fields from the scan's column, a blank or
@@ -185,33 +188,53 @@ inline bool StoreRstRuns(RunState& rs, const ContestProfile& profile,
 // were read from it: the sent fields are the prefix's, where the scan stands
 // after the prefix's sent call, and the received ones the first runs of the
 // line's tail (after the RY lines' extra field, and one more after them).
-std::optional<Flow> ReadRstAfterPrefix(RunState& rs, const LineMap& map,
-                                       const ContestProfile& profile,
-                                       bool ry_fields) {
+// The sent RST's first byte is the prefix's, a digit since the prefix was
+// kept; where the sent fields hold the prefix's bytes already (`sent_kept`)
+// and the line has its sent exchange, they are not stored again.
+bool ReadRstAfterPrefix(RunState& rs, const LineMap& map,
+                        const ContestProfile& profile, bool ry_fields,
+                        bool sent_kept) {
   const LinePrefix& prefix = rs.lineprefix;
-  if (rs.col != prefix.bounds[2 * kCallField + 1]) return std::nullopt;
-  std::array<Run, 5> fields;  // as in ReadRstRuns
-  fields[0] = {prefix.bounds[2 * kCallField + 2],
-               prefix.bounds[2 * kCallField + 3]};
-  fields[1] = {prefix.bounds[2 * kCallField + 4],
-               prefix.bounds[2 * kCallField + 5]};
+  if (rs.col != prefix.bounds[2 * kCallField + 1]) return false;
   std::array<Run, 5> tail;  // TailRuns sets as many as it is asked for
+  Run call;
+  Run rst;
+  Run exch;
   Run last;
   if (ry_fields) {
-    if (!map.TailRuns(tail.data(), 5)) return std::nullopt;
-    fields[2] = tail[1];
-    fields[3] = tail[2];
-    fields[4] = tail[3];
+    if (!map.TailRuns(tail.data(), 5)) return false;
+    call = tail[1];
+    rst = tail[2];
+    exch = tail[3];
     last = tail[4];
   } else {
-    if (!map.TailRuns(tail.data(), 3)) return std::nullopt;
-    fields[2] = tail[0];
-    fields[3] = tail[1];
-    fields[4] = tail[2];
-    last = tail[2];
+    if (!map.TailRuns(tail.data(), 3)) return false;
+    call = tail[0];
+    rst = tail[1];
+    exch = tail[2];
+    last = exch;
   }
-  if (!StoreRstRuns(rs, profile, fields, last)) return std::nullopt;
-  return Flow::kNextLine;
+  if (!IsDigit(rs.cabrecord.c_str()[rst.start]) ||
+      call.end - call.start >
+          static_cast<int>(decltype(rs.rxcall)::kCapacity) ||
+      exch.end - exch.start >
+          static_cast<int>(decltype(rs.rxexch)::kCapacity)) {
+    return false;
+  }
+  if (!sent_kept || (map.ChangedFields() & LineMap::kChangedExchange) != 0) {
+    keepRun(
+        rs, rs.txrst,
+        {prefix.bounds[2 * kCallField + 2], prefix.bounds[2 * kCallField + 3]});
+    keepRun(
+        rs, rs.txexch,
+        {prefix.bounds[2 * kCallField + 4], prefix.bounds[2 * kCallField + 5]});
+  }
+  keepRun(rs, rs.rxcall, call);
+  keepRun(rs, rs.rxrst, rst);
+  keepRun(rs, rs.rxexch, exch);
+  if (profile.pad_zone) PadZone(rs);
+  rs.col = last.end;
+  return true;
 }
 
 // Counts the multiplier of a good contact by the contest's source; the
@@ -271,6 +294,7 @@ bool HasRyFields(const RunState& rs, const ContestProfile& profile) {
 
 [[gnu::noinline]] Flow ReadRstFieldsByStep(RunState& rs, const LineMap& map,
                                            const ContestProfile& profile) {
+  rs.lineprefix.sent_stored = false;
   const bool ry_fields = HasRyFields(rs, profile);
   if (Flow f = ReadSentFields(rs, map, ry_fields); f != Flow::kNextLine) {
     return f;
@@ -281,9 +305,15 @@ bool HasRyFields(const RunState& rs, const ContestProfile& profile) {
 Flow ReadRstFields(RunState& rs, const LineMap& map,
                    const ContestProfile& profile) {
   const bool ry_fields = HasRyFields(rs, profile);
-  if (const std::optional<Flow> f =
-          map.PrefixHit() ? ReadRstAfterPrefix(rs, map, profile, ry_fields)
-                          : ReadRstRuns(rs, map, profile, ry_fields)) {
+  LinePrefix& prefix = rs.lineprefix;
+  const bool sent_kept = std::exchange(prefix.sent_stored, false);
+  if (map.PrefixHit()) {
+    if (ReadRstAfterPrefix(rs, map, profile, ry_fields, sent_kept)) {
+      prefix.sent_stored = true;
+      return Flow::kNextLine;
+    }
+  } else if (const std::optional<Flow> f =
+                 ReadRstRuns(rs, map, profile, ry_fields)) {
     return *f;
   }
   return ReadRstFieldsByStep(rs, map, profile);

@@ -85,13 +85,14 @@ TEST(RstExchangeLayout, CqWwRttyLinesCarryAFieldAfterEachExchange) {
 // reading the same lines.
 std::string ReadState(const RunState& rs, Flow flow, const std::string& out) {
   return std::to_string(static_cast<int>(flow)) + "|" + std::to_string(rs.col) +
-         "|" + std::string(rs.txfreq.view()) + "|" + std::to_string(rs.band) +
-         "|" + std::to_string(rs.mode) + "|" + std::string(rs.txtime.view()) +
-         "|" + std::string(rs.txcall.view()) + "|" +
-         std::string(rs.txrst.view()) + "|" + std::string(rs.txexch.view()) +
-         "|" + std::string(rs.rxcall.view()) + "|" +
-         std::string(rs.rxrst.view()) + "|" + std::string(rs.rxexch.view()) +
-         "|" + out;
+         "|" + std::string(rs.txfreq.view()) + "|" + std::to_string(rs.nfreq) +
+         "|" + std::to_string(rs.band) + "|" + std::to_string(rs.mode) + "|" +
+         std::string(rs.txtime.view()) + "|" +
+         std::to_string(rs.thistxtimeint) + "|" +
+         std::string(rs.txcall.view()) + "|" + std::string(rs.txrst.view()) +
+         "|" + std::string(rs.txexch.view()) + "|" +
+         std::string(rs.rxcall.view()) + "|" + std::string(rs.rxrst.view()) +
+         "|" + std::string(rs.rxexch.view()) + "|" + out;
 }
 
 // Reads a line's fields, common and RST, from the runs or step by step.
@@ -160,6 +161,19 @@ TEST(RstExchangeLayout, ReadingFromRunsGivesWhatTheStepsGive) {
        {first, Qso("1402", "CW", "1200", "DL1ABD", "5"),
         Qso("14025", "CW", "1200", "DL1ABD", "5"),
         Qso("140255", "CW", "1200", "DL1ABD", "5"), first}},
+      // A frequency of one to nine digits whose digits change, the value read
+      // from one word up to eight.
+      {"CQ-WW-CW",
+       {Qso("7", "CW", "1200", "DL1ABD", "5"),
+        Qso("8", "CW", "1200", "DL1ABE", "5"),
+        Qso("7025", "CW", "1200", "DL1ABF", "5"),
+        Qso("3999", "CW", "1200", "DL1ABG", "5"),
+        Qso("28999999", "CW", "1200", "DL1ABH", "5"),
+        Qso("00014026", "CW", "1200", "DL1ABI", "5"),
+        Qso("98765432", "CW", "1200", "DL1ABJ", "5"),
+        Qso("000014025", "CW", "1200", "DL1ABK", "5"),
+        Qso("000021026", "CW", "1200", "DL1ABL", "5"),
+        Qso("999999999", "CW", "1200", "DL1ABM", "5")}},
       {"CQ-WW-CW", {first, Qso("14O25", "CW", "1200", "DL1ABD", "5"), first}},
       {"CQ-WW-CW", {first, Qso("14 25", "CW", "1200", "DL1ABD", "5"), first}},
       {"CQ-WW-CW",
@@ -210,6 +224,17 @@ TEST(RstExchangeLayout, ReadingFromRunsGivesWhatTheStepsGive) {
             " DL1ABC 599 14\n",
         "QSO: 14025 CW 2024-11-23 1200 K1ABC 599 " + std::string(60, 'X') +
             " DL1ABD 599 14\n"}},  // a prefix longer than is kept
+      // A line between whose sent fields are not the prefix's, read from
+      // runs without a prefix of its own, or step by step: the next line that
+      // begins with the prefix stores the prefix's sent fields again.
+      {"CQ-WW-CW",
+       {first,
+        "QSO: 14025 CW 2024-11-23 1200 K1ABC 579 " + std::string(60, 'X') +
+            " DL1ABD 599 14\n",
+        hit + "DL1ABE 599 14\n", hit + "DL1ABF 599 14\n"}},
+      {"CQ-WW-CW",
+       {first, "QSO: 14025 CW 2024-11-23 1200 K1ABC 57 07 DL1ABC\t599 14\n",
+        hit + "DL1ABE 599 14\n"}},
       // Lines that begin with the prefix `first` leaves (up to the blank
       // after its sent exchange, column 42) take their received fields from
       // the 64 columns after it, 43 to 106; fields that reach past them, or
@@ -265,6 +290,9 @@ TEST(RstExchangeLayout, ReadingFromRunsGivesWhatTheStepsGive) {
       {"CQ-WW-CW",
        {first, Qso("14025", "CW", "1157", "DL1ABD", "14"),  // out of sequence
         Qso("14025", "CW", "1158", "DL1ABE", "14"), first,
+        Qso("14025", "CW", "1205", "DL1ABH", "14"),
+        Qso("14025", "CW", "1203", "DL1ABI", "14"),  // kept at 1205
+        Qso("14025", "CW", "1202", "DL1ABJ", "14"),  // out of sequence
         "QSO: 14025 CW 2024-11-24 1200 K1ABC 599 05 DL1ABF 599 14\n",
         "QSO: 14025 CW 2024-11-24 1300 K1ABC 599 05 DL1ABG 599 14\n"}},
       {"CQ-WW-CW",

@@ -53,6 +53,21 @@ class FixedText {
     return n == text.size();
   }
 
+  // assign for a text inside a buffer that can be read for at least
+  // `readable` bytes from text.data(). A text of at most L bytes, L no more
+  // than N, with L bytes readable is copied as L bytes at once, a copy of
+  // fixed length: the bytes kept past the terminating zero are never read.
+  template <std::size_t L>
+  [[nodiscard]] bool assignShortWithin(std::string_view text,
+                                       std::size_t readable) {
+    static_assert(L <= N);
+    if (text.size() > L || readable < L) return assign(text);
+    std::memcpy(data_.data(), text.data(), L);
+    data_[text.size()] = '\0';
+    size_ = static_cast<SizeType>(text.size());
+    return true;
+  }
+
   // Appends the first bytes of `text` that fit; false when it had to cut.
   [[nodiscard]] bool append(std::string_view text) {
     const std::size_t room = N - size_;

@@ -90,6 +90,20 @@ TEST(FixedText, AssignWithinKeepsWhatAssignKeeps) {
       EXPECT_EQ('\0', t.c_str()[t.size()]);
     }
   }
+  // A text of at most 8 bytes with 8 readable is copied as 8 bytes, any
+  // other as assign copies it.
+  for (std::size_t n = 0; n <= 14; ++n) {
+    for (std::size_t readable :
+         {n, std::size_t{7}, std::size_t{8}, buffer.size()}) {
+      if (readable < n) continue;
+      SCOPED_TRACE(std::to_string(n) + " short " + std::to_string(readable));
+      FixedText<12> t;
+      static_cast<void>(t.assign("zzzzzzzzzzzz"));
+      EXPECT_EQ(n <= 12, t.assignShortWithin<8>(buffer.substr(0, n), readable));
+      EXPECT_EQ(buffer.substr(0, n < 12 ? n : 12), t.view());
+      EXPECT_EQ('\0', t.c_str()[t.size()]);
+    }
+  }
 }
 
 TEST(FixedText, PushBackStopsAtCapacityAndKeepsTheTerminator) {

@@ -69,11 +69,21 @@ struct LinePrefix {
                                                          // after it
   std::int32_t khz{};      // the frequency's value
   std::uint32_t minute{};  // the time's minute of the day
+  // Where the prefix has at most 64 bytes: the columns of its frequency, its
+  // time and its sent exchange, a bit each, and the columns of those of them
+  // that are all digits, where a later line's bytes may differ if digits.
+  std::array<std::uint64_t, 3> digit_fields{};
+  std::uint64_t digit_columns{};
   // The contact's common fields (frequency to sent call, the frequency's value,
   // band and mode) hold what these bytes give: the last QSO: line began with
   // them and its common fields were all kept. Only the field scanner writes
   // those fields, and each of its readings clears this first.
   bool stored{};
+  // The sent RST and exchange (txrst, txexch) hold what these bytes give: the
+  // last QSO: line began with them and its sent fields were kept from them.
+  // Only the RST layout writes those fields, and each of its readings clears
+  // this first.
+  bool sent_stored{};
 };
 
 // ---- cabrillo/sweepstakes_layout ----

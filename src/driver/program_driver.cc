@@ -155,6 +155,10 @@ void ExtractTag(RunState& rs) {
   static_cast<void>(rs.thiscabheader.assign(line.substr(0, colon + 1)));
 }
 
+// The longest line copied into cabrecord at a fixed length: most lines of a
+// log are shorter.
+constexpr std::size_t kShortLine = 96;
+
 // Takes the next line at once when the block holds all of it, its line end
 // included, and its text has no zero byte and fits in cabrecord: the lines of
 // nearly every log. False, with nothing taken, for any other line, which
@@ -167,7 +171,9 @@ void ExtractTag(RunState& rs) {
   std::size_t text = stop;
   if (text > 0 && left[text - 1] == '\r') --text;
   if (text > static_cast<std::size_t>(kRecordTextCap)) return false;
-  static_cast<void>(rs.cabrecord.assign(left.substr(0, text)));
+  // A short line is copied at a fixed length where the bytes read hold it.
+  static_cast<void>(rs.cabrecord.assignShortWithin<kShortLine>(
+      left.substr(0, text), left.size()));
   static_cast<void>(rs.cabrecord.push_back('\n'));
   in.pos += static_cast<std::uint32_t>(stop + 1);
   return true;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -216,6 +217,39 @@ TEST(ProgramDriver, LinesAcrossTheEdgeOfABlockKeepEveryLineRule) {
         ReadAllLines(FailingFile(Pad(to_edge) + c.tail, SIZE_MAX));
     ASSERT_FALSE(r.failed);
     EXPECT_EQ(c.lines, AfterPad(r.lines, to_edge));
+  }
+}
+
+// A short line is copied at a fixed length where the block's bytes from its
+// start reach that far, and at its own length elsewhere: lines on both sides
+// of that length, with as many bytes left in the block on both sides of it,
+// each after a longer line whose bytes stay past its end, are read as written,
+// their text ended by its zero.
+TEST(ProgramDriver, ShortLinesReadAsWrittenWhereverTheyLieInTheBlock) {
+  const std::string longer = std::string(149, 'L') + "\n";
+  for (const std::size_t len : {95, 96, 97}) {
+    const std::string text = std::string(len - 1, 'A') + "B";
+    for (const std::size_t left : {len + 1, len + 2, std::size_t{96},
+                                   std::size_t{97}, std::size_t{300}}) {
+      for (const char* end : {"\n", "\r\n"}) {
+        SCOPED_TRACE(std::to_string(len) + " " + std::to_string(left) + " " +
+                     std::to_string(std::strlen(end)));
+        const std::size_t to_line = kBlock - left;
+        auto rs = std::make_unique<RunState>();
+        rs->incabfile = FailingFile(
+            Pad(to_line - longer.size()) + longer + text + end + "NEXT\n",
+            SIZE_MAX);
+        std::vector<std::string> lines;
+        while (Getcabrecord(*rs)) {
+          lines.emplace_back(rs->cabrecord.c_str());
+          EXPECT_EQ(rs->cabrecord.size(), lines.back().size());
+        }
+        std::fclose(rs->incabfile);
+        const std::vector<std::string> expected = {longer, text + "\n",
+                                                   "NEXT\n"};
+        EXPECT_EQ(expected, AfterPad(lines, to_line - longer.size()));
+      }
+    }
   }
 }
 
