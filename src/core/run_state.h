@@ -349,6 +349,9 @@ struct RunState {
   std::int32_t dupeslot{};  // record of the latest contact's call; 0 when
                             // that contact had none (the sheet was full)
 
+  std::int32_t dupeslotline{};  // cablinenumber of the contact dupeslot was
+                                // set for: a line has one contact
+
   // ---- stats/time_tallies ----
   std::array<std::int32_t, kHourSlots + 1>
       Hourprefixes{};  // UTC hour of slots 1 to 53, set by buildHourTable

@@ -197,11 +197,13 @@ void Findcountryprefix(RunState& rs) {
 
 namespace {
 
-// The word of callcountry kept for the call of the latest contact, when the
-// dupe sheet's record holds that call; null for a contact without one.
+// The word of callcountry kept for the current contact's call; null for a
+// contact without one. The dupe sheet's record is the call's when the sheet
+// entered this line's contact last: a line has one contact and one call, so its
+// number proves it without reading the record's call again.
 std::uint64_t* KnownCall(RunState& rs) {
   const auto slot = static_cast<std::size_t>(rs.dupeslot);
-  if (slot == 0 || rs.dupesheet[slot].callworked != rs.rxcall) return nullptr;
+  if (slot == 0 || rs.dupeslotline != rs.cablinenumber) return nullptr;
   return &rs.callcountry[slot];
 }
 
