@@ -163,9 +163,17 @@ static_assert(kMultSlots <= TextIndex<kKeyIndexSlots>::kMaxRecords &&
 inline constexpr std::size_t kOtherContinent = 7;
 inline constexpr std::int32_t kNotUsCallArea = 10;  // after call areas 0 to 9
 inline constexpr std::size_t kCallAreaSlots = kNotUsCallArea + 1;
-// A call's resolved country and call area share one word of callcountry: the
-// record below kCallAreaUnit, the call area above it.
+// What a call resolved to, in one word of callcountry, so that a contact of a
+// call worked before reads one place: the record (1 + the record from 1, 0 for
+// none) below kCallAreaUnit, the call area above it, the continent's row from
+// kKnownContShift, and from kKnownRowShift the country's row in CountryTotals
+// once its first contact took one (0: not yet kept).
 inline constexpr std::int32_t kCallAreaUnit = 1 << 24;
+inline constexpr int kKnownAreaShift = 24;
+inline constexpr int kKnownContShift = 28;
+inline constexpr int kKnownRowShift = 32;
+static_assert(kCallAreaUnit == 1 << kKnownAreaShift);
+static_assert(kNotUsCallArea < 1 << (kKnownContShift - kKnownAreaShift));
 
 // ---- country/country_file ----
 inline constexpr int kCtyRecords = 100000;
@@ -351,6 +359,9 @@ struct RunState {
   std::int32_t dupeslot{};  // record of the latest contact's call; 0 when
                             // that contact had none (the sheet was full)
 
+  std::int32_t dupeslotline{};  // cablinenumber of the contact dupeslot was
+                                // set for: a line has one contact
+
   // ---- stats/time_tallies ----
   std::array<std::int32_t, kHourSlots + 1>
       Hourprefixes{};  // UTC hour of slots 1 to 53, set by buildHourTable
@@ -441,10 +452,9 @@ struct RunState {
   FixedText<kCallCap> rxcallpfx{};  // prefix of rxcall, set by getRxCallPfx
   CtyShortCache ctyshortcache{};    // short texts of the partial pass
   std::int32_t nlswitch{1};         // 1 until the first unknown-prefix note
-  std::array<std::int32_t, kMaxQsos + 1>
-      callcountry{};  // by dupe-sheet record: 1 + the record (from 1, 0 for
-                      // none) its call resolved to, plus its callarea times
-                      // kCallAreaUnit; 0 until resolved
+  std::array<std::uint64_t, kMaxQsos + 1>
+      callcountry{};  // by dupe-sheet record: what its call resolved to
+                      // (kKnownRowShift); 0 until resolved
   std::array<BandRow, kOtherContinent + 1>
       ContTotals{};  // rows 1 to 7 by continent, row 0: band totals
   std::array<std::int32_t, kCtyRecords + 1>

@@ -195,25 +195,62 @@ void Findcountryprefix(RunState& rs) {
   TakeCountry(rs, LookUpPrefix(rs, rs.rxcallpfx.view()));
 }
 
-void ResolveCallCountry(RunState& rs) {
-  // The prefix, the country and the call area follow from the call alone: a
-  // call worked before resolves as it did then, kept beside its record in the
-  // dupe sheet.
-  std::int32_t* known = nullptr;
+namespace {
+
+// The word of callcountry kept for the current contact's call; null for a
+// contact without one. The dupe sheet's record is the call's when the sheet
+// entered this line's contact last: a line has one contact and one call, so its
+// number proves it without reading the record's call again.
+std::uint64_t* KnownCall(RunState& rs) {
   const auto slot = static_cast<std::size_t>(rs.dupeslot);
-  if (slot != 0 && rs.dupesheet[slot].callworked == rs.rxcall) {
-    known = &rs.callcountry[slot];
-    if (*known != 0) {
-      TakeCountry(rs, *known % kCallAreaUnit - 1);
-      rs.callarea = *known / kCallAreaUnit;
-      return;
-    }
-  }
+  if (slot == 0 || rs.dupeslotline != rs.cablinenumber) return nullptr;
+  return &rs.callcountry[slot];
+}
+
+// Takes the country and call area a known word holds.
+void TakeKnown(RunState& rs, std::uint64_t known) {
+  TakeCountry(rs, static_cast<std::int32_t>(known % kCallAreaUnit) - 1);
+  rs.callarea = static_cast<std::int32_t>((known >> kKnownAreaShift) & 15u);
+}
+
+// Looks the call up; a call with a word of its own keeps what it resolved to,
+// its country's row not yet.
+void ResolveAfresh(RunState& rs, std::uint64_t* known) {
   getRxCallPfx(rs);
   const std::int32_t found = LookUpPrefix(rs, rs.rxcallpfx.view());
   TakeCountry(rs, found);
   rs.callarea = CallAreaOfPrefix(rs);
-  if (known != nullptr) *known = found + 1 + rs.callarea * kCallAreaUnit;
+  if (known == nullptr) return;
+  const std::uint64_t cont = (CurrentFacts(rs) >> kFactContShift) & 7u;
+  *known = static_cast<std::uint64_t>(found + 1) |
+           static_cast<std::uint64_t>(rs.callarea) << kKnownAreaShift |
+           cont << kKnownContShift;
+}
+
+// The current good contact counted in its country's row `row` (from 1) and in
+// its continent's row `cont`.
+void CountInRows(RunState& rs, std::size_t row, std::size_t cont) {
+  const auto band = static_cast<std::size_t>(rs.band);
+  rs.CountryTotals[row][band] += 1;
+  rs.CountryTotals[0][band] += 1;
+  rs.CountryTotals[row][kTotalSlot] += 1;
+  rs.ContTotals[cont][band] += 1;
+  rs.ContTotals[0][band] += 1;
+  rs.ContTotals[cont][kTotalSlot] += 1;
+}
+
+}  // namespace
+
+void ResolveCallCountry(RunState& rs) {
+  // The prefix, the country and the call area follow from the call alone: a
+  // call worked before resolves as it did then, kept beside its record in the
+  // dupe sheet.
+  std::uint64_t* const known = KnownCall(rs);
+  if (known != nullptr && *known != 0) {
+    TakeKnown(rs, *known);
+    return;
+  }
+  ResolveAfresh(rs, known);
 }
 
 void HintNewCallCountry(const RunState& rs, char first, char second) {
@@ -224,10 +261,28 @@ void HintNewCallCountry(const RunState& rs, char first, char second) {
 }
 
 void CountCallCountry(RunState& rs) {
-  ResolveCallCountry(rs);
+  // A call worked before counts from its word alone: its country's row, taken
+  // at the country's first contact, and its continent's row are kept there.
+  std::uint64_t* const known = KnownCall(rs);
+  if (known != nullptr && (*known >> kKnownRowShift) != 0) {
+    const std::uint64_t word = *known;
+    TakeKnown(rs, word);
+    CountInRows(rs, static_cast<std::size_t>(word >> kKnownRowShift),
+                (word >> kKnownContShift) & 7u);
+    rs.callareatot[static_cast<std::size_t>(rs.callarea)] += 1;
+    return;
+  }
+  if (known != nullptr && *known != 0) {
+    TakeKnown(rs, *known);
+  } else {
+    ResolveAfresh(rs, known);
+  }
   countCountry(rs);
   updateContTotals(rs);
   rs.callareatot[static_cast<std::size_t>(rs.callarea)] += 1;
+  if (known == nullptr) return;
+  const std::int32_t row = rs.countryrow[CurrentFacts(rs) & kFactCountryMask];
+  *known |= static_cast<std::uint64_t>(row) << kKnownRowShift;
 }
 
 const countryprefix& CurrentCountry(const RunState& rs) {

@@ -16,9 +16,10 @@ void getRxCallPfx(RunState& rs);
 void Findcountryprefix(RunState& rs);
 
 // getRxCallPfx, then Findcountryprefix and the call area as getcallarea sets
-// it, for the call of the contact that UpdateDupesheet entered last: a call
-// the sheet has resolved before takes the country and call area it resolved
-// to then, without a lookup (rxcallpfx then stays as it was).
+// it. When UpdateDupesheet entered the contact of this line (cablinenumber), a
+// call the sheet has resolved before takes the country and call area it
+// resolved to then, without a lookup (rxcallpfx then stays as it was); the
+// call of a contact the sheet did not enter is looked up afresh.
 void ResolveCallCountry(RunState& rs);
 
 // A hint for a new call still to come, guessed from its line: asks the memory

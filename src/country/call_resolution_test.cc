@@ -240,10 +240,12 @@ TEST(CallResolution, ACallWorkedAgainResolvesAsItDidAtFirst) {
       "unknown country prefix.",
       t.report());
 
-  // The record of the last contact holds another call: no answer is taken
-  // from it or left in it.
+  // A contact of a later line that the sheet did not enter, the record of
+  // the last contact holding another call: no answer is taken from it or left
+  // in it.
   const std::int32_t kh6_slot = 1;
   t.rs->dupeslot = kh6_slot;
+  t.rs->cablinenumber += 1;
   static_cast<void>(t.rs->rxcall.assign("VE3ABC"));
   ResolveCallCountry(*t.rs);
   EXPECT_EQ("VE", CurrentCountry(*t.rs).ctyprefix.view());

@@ -34,6 +34,7 @@ void SetupDupesheet(RunState& rs) {
 Flow UpdateDupesheet(RunState& rs) {
   rs.notadupe = 1;
   rs.dupeslot = 0;
+  rs.dupeslotline = rs.cablinenumber;
   const auto band = static_cast<std::size_t>(rs.band);
   const std::uint8_t bit = modebit[static_cast<std::size_t>(rs.mode)];
   const auto call_of = [&rs](std::int32_t r) {
