@@ -227,13 +227,17 @@ void ResolveAfresh(RunState& rs, std::uint64_t* known) {
            cont << kKnownContShift;
 }
 
-// The current good contact counted in its country's row `row` (from 1) and in
-// its continent's row `cont`.
-void CountInRows(RunState& rs, std::size_t row, std::size_t cont) {
+// The current good contact counted in its country's row `row` (from 1).
+void CountInCountryRow(RunState& rs, std::size_t row) {
   const auto band = static_cast<std::size_t>(rs.band);
   rs.CountryTotals[row][band] += 1;
   rs.CountryTotals[0][band] += 1;
   rs.CountryTotals[row][kTotalSlot] += 1;
+}
+
+// The current good contact counted in its continent's row `cont`.
+void CountInContRow(RunState& rs, std::size_t cont) {
+  const auto band = static_cast<std::size_t>(rs.band);
   rs.ContTotals[cont][band] += 1;
   rs.ContTotals[0][band] += 1;
   rs.ContTotals[cont][kTotalSlot] += 1;
@@ -267,16 +271,12 @@ void CountCallCountry(RunState& rs) {
   if (known != nullptr && (*known >> kKnownRowShift) != 0) {
     const std::uint64_t word = *known;
     TakeKnown(rs, word);
-    CountInRows(rs, static_cast<std::size_t>(word >> kKnownRowShift),
-                (word >> kKnownContShift) & 7u);
+    CountInCountryRow(rs, static_cast<std::size_t>(word >> kKnownRowShift));
+    CountInContRow(rs, (word >> kKnownContShift) & 7u);
     rs.callareatot[static_cast<std::size_t>(rs.callarea)] += 1;
     return;
   }
-  if (known != nullptr && *known != 0) {
-    TakeKnown(rs, *known);
-  } else {
-    ResolveAfresh(rs, known);
-  }
+  ResolveCallCountry(rs);
   countCountry(rs);
   updateContTotals(rs);
   rs.callareatot[static_cast<std::size_t>(rs.callarea)] += 1;
@@ -299,20 +299,12 @@ void countCountry(RunState& rs) {
     if (rs.countryrows + 1 >= static_cast<std::int32_t>(kCountryRows)) return;
     row = ++rs.countryrows;
   }
-  const auto s = static_cast<std::size_t>(row);
-  const auto band = static_cast<std::size_t>(rs.band);
-  rs.CountryTotals[s][band] += 1;
-  rs.CountryTotals[0][band] += 1;
-  rs.CountryTotals[s][kTotalSlot] += 1;
+  CountInCountryRow(rs, static_cast<std::size_t>(row));
 }
 
 void updateContTotals(RunState& rs) {
   // The loader gave every record its continent's row.
-  const std::size_t s = (CurrentFacts(rs) >> kFactContShift) & 7u;
-  const auto band = static_cast<std::size_t>(rs.band);
-  rs.ContTotals[s][band] += 1;
-  rs.ContTotals[0][band] += 1;
-  rs.ContTotals[s][kTotalSlot] += 1;
+  CountInContRow(rs, (CurrentFacts(rs) >> kFactContShift) & 7u);
 }
 
 void getcallarea(RunState& rs) {
