@@ -141,26 +141,35 @@ bool NextRstRuns(const RunState& rs, const LineMap& map, bool ry_fields,
   return true;
 }
 
-// Stores the sent and received fields from their runs, as the steps one by
-// one would store them, where no field's rule refuses them; false, with
-// nothing changed, where one would.
+// Stores the received call, RST and exchange from their runs, as the steps
+// one by one would store them, where no field's rule refuses them; false, with
+// nothing changed, where one would. The scan then stands at the end of `last`.
+inline bool StoreReceivedRuns(RunState& rs, const ContestProfile& profile,
+                              Run call, Run rst, Run exch, Run last) {
+  if (!IsDigit(rs.cabrecord.c_str()[rst.start]) ||
+      call.end - call.start >
+          static_cast<int>(decltype(rs.rxcall)::kCapacity) ||
+      exch.end - exch.start >
+          static_cast<int>(decltype(rs.rxexch)::kCapacity)) {
+    return false;
+  }
+  keepRun(rs, rs.rxcall, call);
+  keepRun(rs, rs.rxrst, rst);
+  keepRun(rs, rs.rxexch, exch);
+  if (profile.pad_zone) PadZone(rs);
+  rs.col = last.end;
+  return true;
+}
+
+// The same for the sent fields as well.
 inline bool StoreRstRuns(RunState& rs, const ContestProfile& profile,
                          const std::array<Run, 5>& fields, Run last) {
-  const char* const text = rs.cabrecord.c_str();
-  const std::string_view rxcall = RunText(rs, fields[2]);
-  const std::string_view rxexch = RunText(rs, fields[4]);
-  if (!IsDigit(text[fields[0].start]) || !IsDigit(text[fields[3].start]) ||
-      rxcall.size() > decltype(rs.rxcall)::kCapacity ||
-      rxexch.size() > decltype(rs.rxexch)::kCapacity) {
+  if (!IsDigit(rs.cabrecord.c_str()[fields[0].start]) ||
+      !StoreReceivedRuns(rs, profile, fields[2], fields[3], fields[4], last)) {
     return false;
   }
   keepRun(rs, rs.txrst, fields[0]);
   keepRun(rs, rs.txexch, fields[1]);
-  keepRun(rs, rs.rxcall, fields[2]);
-  keepRun(rs, rs.rxrst, fields[3]);
-  keepRun(rs, rs.rxexch, fields[4]);
-  if (profile.pad_zone) PadZone(rs);
-  rs.col = last.end;
   return true;
 }
 
@@ -214,13 +223,7 @@ bool ReadRstAfterPrefix(RunState& rs, const LineMap& map,
     exch = tail[2];
     last = exch;
   }
-  if (!IsDigit(rs.cabrecord.c_str()[rst.start]) ||
-      call.end - call.start >
-          static_cast<int>(decltype(rs.rxcall)::kCapacity) ||
-      exch.end - exch.start >
-          static_cast<int>(decltype(rs.rxexch)::kCapacity)) {
-    return false;
-  }
+  if (!StoreReceivedRuns(rs, profile, call, rst, exch, last)) return false;
   if (!sent_kept || (map.ChangedFields() & LineMap::kChangedExchange) != 0) {
     keepRun(
         rs, rs.txrst,
@@ -229,11 +232,6 @@ bool ReadRstAfterPrefix(RunState& rs, const LineMap& map,
         rs, rs.txexch,
         {prefix.bounds[2 * kCallField + 4], prefix.bounds[2 * kCallField + 5]});
   }
-  keepRun(rs, rs.rxcall, call);
-  keepRun(rs, rs.rxrst, rst);
-  keepRun(rs, rs.rxexch, exch);
-  if (profile.pad_zone) PadZone(rs);
-  rs.col = last.end;
   return true;
 }
 
