@@ -143,28 +143,19 @@ constexpr BandEdge kBandEdges[] = {
   return f;
 }
 
-// The decision on the time field, after it was read: accepted, clamped to the
-// previous contact's minute, or out of sequence.
 // The stop of a contact more than the slack behind the one before.
 [[gnu::noinline, gnu::cold]] Flow StopOutOfSequence(RunState& rs) {
   return StopRun(rs, StopKind::kAtLineShown,
                  "\nThis QSO TIME is out of sequence by > 2 minutes.\n");
 }
 
-// Inline: a line that begins with the kept prefix has little else to do.
-inline Flow ApplyTimeOrder(RunState& rs, std::uint32_t minute) {
-  if (rs.timecompareswitch == 0) {
-    rs.lasttxtimeint = minute;
-    rs.timecompareswitch = 1;
-  }
+// The time-order rule for a contact on the date of the one before, whose
+// comparison has begun: its date is the previous contact's and the
+// reference's.
+inline Flow ApplyTimeOrderOnDate(RunState& rs, std::uint32_t minute) {
   rs.thistxtimeint = minute;
-  if (!(rs.txdate == rs.lasttxdate)) {
-    // A new date, earlier or later, restarts the comparison.
-    static_cast<void>(rs.lasttxdate.assign(rs.txdate.view()));
-  } else if (rs.thistxtimeint < rs.lasttxtimeint) {
-    if (rs.lasttxtimeint - rs.thistxtimeint > kTimeSlack) {
-      return StopOutOfSequence(rs);
-    }
+  if (minute < rs.lasttxtimeint) {
+    if (rs.lasttxtimeint - minute > kTimeSlack) return StopOutOfSequence(rs);
     // Loggers on two computers drift a little: such a contact keeps the
     // previous contact's minute.
     rs.thistxtimeint = rs.lasttxtimeint;
@@ -173,15 +164,19 @@ inline Flow ApplyTimeOrder(RunState& rs, std::uint32_t minute) {
   return Flow::kNextLine;
 }
 
-// The same for a contact on the date of the one before, whose comparison has
-// begun: its date is the previous contact's and the reference's.
-inline Flow ApplyTimeOrderOnDate(RunState& rs, std::uint32_t minute) {
-  rs.thistxtimeint = minute;
-  if (minute < rs.lasttxtimeint) {
-    if (rs.lasttxtimeint - minute > kTimeSlack) return StopOutOfSequence(rs);
-    rs.thistxtimeint = rs.lasttxtimeint;
+// The decision on the time field, after it was read: accepted, clamped to the
+// previous contact's minute, or out of sequence.
+// Inline: a line that begins with the kept prefix has little else to do.
+inline Flow ApplyTimeOrder(RunState& rs, std::uint32_t minute) {
+  if (rs.timecompareswitch == 0) {
+    rs.lasttxtimeint = minute;
+    rs.timecompareswitch = 1;
   }
-  rs.lasttxtimeint = rs.thistxtimeint;
+  if (rs.txdate == rs.lasttxdate) return ApplyTimeOrderOnDate(rs, minute);
+  // A new date, earlier or later, restarts the comparison.
+  static_cast<void>(rs.lasttxdate.assign(rs.txdate.view()));
+  rs.thistxtimeint = minute;
+  rs.lasttxtimeint = minute;
   return Flow::kNextLine;
 }
 
