@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "cabrillo/country_steps.h"
 #include "cabrillo/field_scanner.h"
 #include "cabrillo/transmitter_id.h"
 #include "country/call_resolution.h"
@@ -54,8 +55,7 @@ Flow ReadReceivedExchange(RunState& rs, const LineMap& map) {
   if (!exch.text.empty()) {
     return keepWhole(rs, rs.rxexch, exch, "received exchange");
   }
-  std::fprintf(rs.outfile, "\n-->Exchange missing from the following line:\n%s",
-               rs.cabrecord.c_str());
+  NoteLineInReport(rs, "\n-->Exchange missing from the following line:\n%s");
   static_cast<void>(rs.rxexch.assign("00"));
   return Flow::kNextLine;
 }
@@ -248,14 +248,8 @@ void CountRstMultiplier(RunState& rs, RstMultiplier source,
       countMultiplier(rs, rs.rxexch.view());
       return;
     case RstMultiplier::kDxStateOrCountry:
-      if (rs.arrlsectionisdx != 0) {
-        countMultiplier(rs, rs.rxexch.view());
-      } else {
-        // Without the country file no country was found and the key is empty.
-        countMultiplier(rs, country_step_ran
-                                ? CurrentCountry(rs).ctyprefix.view()
-                                : std::string_view());
-      }
+      CountStateOrCountry(rs, rs.rxexch.view(),
+                          static_cast<std::size_t>(rs.band), country_step_ran);
       return;
     case RstMultiplier::kStateOrProvince:
       static_cast<void>(rs.stprov.assign(
@@ -335,6 +329,17 @@ Flow readRstExchangeQso(RunState& rs, const LineMap& map) {
   const bool good = rs.notadupe != 0;
   if (good && rs.multi2 != 0) {
     if (Flow f = readTransmitterId(rs); f != Flow::kNextLine) return f;
+  }
+  if (good && CountryStepsQueued(rs)) {
+    // The thread runs only with the country file loaded for a country-file
+    // contest, so the country step runs; the multiplier that needs its
+    // country goes after it.
+    const bool after_country =
+        profile.rst_multiplier == RstMultiplier::kDxStateOrCountry;
+    QueueCountryStep(rs, after_country);
+    CountModeAsTransmitter(rs, good);
+    if (!after_country) CountRstMultiplier(rs, profile.rst_multiplier, true);
+    return Flow::kNextLine;
   }
   // The transmitter id comes before the mode: a mixed-mode entry feeds both
   // into the same pair. The country step and the multiplier fill tables of

@@ -260,6 +260,11 @@ struct RunState {
   std::FILE* outfile{};                   // the report, open for the run
   std::FILE* console{};                   // standard output, or a test's file
   std::FILE* consolein{};                 // standard input, or a test's file
+  class CountrySteps* countrysteps{};  // the thread taking the country steps
+                                       // (cabrillo/country_steps); null: the
+                                       // line loop takes them
+  bool countrystepsinloop{};  // a test's choice: no thread takes the steps
+  std::uint32_t countrystepsqueued{};  // steps the thread was given
   FixedText<kRecordCap>
       cabrecord{};      // the line, its LF kept (CR LF read as LF)
   bool cabrecordcut{};  // a longer line's dropped part held more than blanks
@@ -388,7 +393,9 @@ struct RunState {
   std::uint32_t tx1totalnetq{};    // good contacts counted for tx1
 
   // ---- stats/keyed_tallies ----
-  std::array<FixedText<kMultKeyCap>, kMultSlots>
+  // Written by the country steps' thread for the state-or-country multiplier:
+  // on a line of its own.
+  alignas(64) std::array<FixedText<kMultKeyCap>, kMultSlots>
       Multprefixes{};  // multiplier keys from slot 1, in order first worked
   std::array<BandRow, kMultSlots> Multtotals{};  // row 0: band totals
   KeyIndex multindex{};                          // Multprefixes' keys
@@ -440,8 +447,12 @@ struct RunState {
                                    // ctypartialroom
   std::int32_t ctypartialroom{};   // texts ctypartial was started for
   bool ctywholecallsfiled{};       // the "=" entries are in ctypartial too
-  std::int32_t ctypfx{};  // fill cursor while loading, then the record that
-                          // Findcountryprefix resolved (0-based)
+  // From here to the next line of 64 bytes the fields are the country
+  // step's, which a thread may write while the line loop runs: no field the
+  // line loop uses then shares their lines.
+  alignas(64) std::int32_t ctypfx{};  // fill cursor while loading, then the
+                                      // record Findcountryprefix resolved
+                                      // (0-based)
   std::int32_t numberofctydatcalls{};  // entries loaded by loadCountryFile
   std::int32_t numberofctyprefixes{};  // countries read by loadCountryFile
   std::int32_t ctydatfound{};  // 1: loadCountryFile opened the file at the
@@ -468,7 +479,8 @@ struct RunState {
       callareatot{};  // good contacts by callarea
 
   // ---- cabrillo/sweepstakes_layout ----
-  std::int32_t precedenta{};  // good contacts with received precedent A
+  alignas(64) std::int32_t precedenta{};  // good contacts with received
+                                          // precedent A
   std::int32_t precedentb{};  // ... B
   std::int32_t precedentm{};  // ... M
   std::int32_t precedentq{};  // ... Q

@@ -44,8 +44,10 @@ bool HasUsPrefix(std::string_view call) {
 
 }  // namespace
 
-void getRxCallPfx(RunState& rs) {
-  const std::string_view call = rs.rxcall.view();
+namespace {
+
+// getRxCallPfx for `call`.
+void TakeCallPrefix(RunState& rs, std::string_view call) {
   // A call is a few bytes: a loop finds its "/" sooner than a call would.
   std::size_t slash = 0;
   while (slash < call.size() && call[slash] != '/')
@@ -76,6 +78,10 @@ void getRxCallPfx(RunState& rs) {
         rs.rxcallpfx.assign(before.size() > after.size() ? after : before));
   }
 }
+
+}  // namespace
+
+void getRxCallPfx(RunState& rs) { TakeCallPrefix(rs, rs.rxcall.view()); }
 
 namespace {
 
@@ -173,9 +179,9 @@ std::int32_t LookUpPrefix(RunState& rs, std::string_view pfx) {
   return found;
 }
 
-// Takes the record found (0: none) as ctypfx; an unknown prefix is noted in
-// the report, every time.
-void TakeCountry(RunState& rs, std::int32_t found) {
+// Takes the record found (0: none) for `call` (its bytes end with a zero) as
+// ctypfx; an unknown prefix is noted in the report, every time.
+void TakeCountry(RunState& rs, std::int32_t found, std::string_view call) {
   if (found != 0) {
     rs.ctypfx = found - 1;
     return;
@@ -186,39 +192,46 @@ void TakeCountry(RunState& rs, std::int32_t found) {
     rs.nlswitch = 0;
   }
   std::fprintf(rs.outfile, "\n--> %s has an unknown country prefix.",
-               rs.rxcall.c_str());
+               call.data());
 }
 
 }  // namespace
 
 void Findcountryprefix(RunState& rs) {
-  TakeCountry(rs, LookUpPrefix(rs, rs.rxcallpfx.view()));
+  TakeCountry(rs, LookUpPrefix(rs, rs.rxcallpfx.view()), rs.rxcall.view());
 }
 
 namespace {
 
-// The word of callcountry kept for the current contact's call; null for a
-// contact without one. The dupe sheet's record is the call's when the sheet
-// entered this line's contact last: a line has one contact and one call, so its
-// number proves it without reading the record's call again.
-std::uint64_t* KnownCall(RunState& rs) {
-  const auto slot = static_cast<std::size_t>(rs.dupeslot);
-  if (slot == 0 || rs.dupeslotline != rs.cablinenumber) return nullptr;
-  return &rs.callcountry[slot];
+// The current contact as the country step takes it. The dupe sheet's record
+// is the call's when the sheet entered this line's contact last: a line has
+// one contact and one call, so its number proves it without reading the
+// record's call again.
+CountryContact CurrentContact(const RunState& rs) {
+  const bool entered = rs.dupeslot != 0 && rs.dupeslotline == rs.cablinenumber;
+  return {rs.rxcall.view(), static_cast<std::size_t>(rs.band),
+          entered ? static_cast<std::size_t>(rs.dupeslot) : 0};
+}
+
+// The word of callcountry kept for the contact's call; null for a contact
+// without a dupe-sheet record.
+std::uint64_t* KnownCall(RunState& rs, const CountryContact& contact) {
+  if (contact.record == 0) return nullptr;
+  return &rs.callcountry[contact.record];
 }
 
 // Takes the country and call area a known word holds.
-void TakeKnown(RunState& rs, std::uint64_t known) {
-  TakeCountry(rs, static_cast<std::int32_t>(known % kCallAreaUnit) - 1);
+void TakeKnown(RunState& rs, std::uint64_t known, std::string_view call) {
+  TakeCountry(rs, static_cast<std::int32_t>(known % kCallAreaUnit) - 1, call);
   rs.callarea = static_cast<std::int32_t>((known >> kKnownAreaShift) & 15u);
 }
 
 // Looks the call up; a call with a word of its own keeps what it resolved to,
 // its country's row not yet.
-void ResolveAfresh(RunState& rs, std::uint64_t* known) {
-  getRxCallPfx(rs);
+void ResolveAfresh(RunState& rs, std::uint64_t* known, std::string_view call) {
+  TakeCallPrefix(rs, call);
   const std::int32_t found = LookUpPrefix(rs, rs.rxcallpfx.view());
-  TakeCountry(rs, found);
+  TakeCountry(rs, found, call);
   rs.callarea = CallAreaOfPrefix(rs);
   if (known == nullptr) return;
   const std::uint64_t cont = (CurrentFacts(rs) >> kFactContShift) & 7u;
@@ -227,35 +240,55 @@ void ResolveAfresh(RunState& rs, std::uint64_t* known) {
            cont << kKnownContShift;
 }
 
-// The current good contact counted in its country's row `row` (from 1).
-void CountInCountryRow(RunState& rs, std::size_t row) {
-  const auto band = static_cast<std::size_t>(rs.band);
+// A good contact on `band` counted in its country's row `row` (from 1).
+void CountInCountryRow(RunState& rs, std::size_t row, std::size_t band) {
   rs.CountryTotals[row][band] += 1;
   rs.CountryTotals[0][band] += 1;
   rs.CountryTotals[row][kTotalSlot] += 1;
 }
 
-// The current good contact counted in its continent's row `cont`.
-void CountInContRow(RunState& rs, std::size_t cont) {
-  const auto band = static_cast<std::size_t>(rs.band);
+// A good contact on `band` counted in its continent's row `cont`.
+void CountInContRow(RunState& rs, std::size_t cont, std::size_t band) {
   rs.ContTotals[cont][band] += 1;
   rs.ContTotals[0][band] += 1;
   rs.ContTotals[cont][kTotalSlot] += 1;
 }
 
-}  // namespace
-
-void ResolveCallCountry(RunState& rs) {
+// ResolveCallCountry for the contact.
+void ResolveContact(RunState& rs, const CountryContact& contact) {
   // The prefix, the country and the call area follow from the call alone: a
   // call worked before resolves as it did then, kept beside its record in the
   // dupe sheet.
-  std::uint64_t* const known = KnownCall(rs);
+  std::uint64_t* const known = KnownCall(rs, contact);
   if (known != nullptr && *known != 0) {
-    TakeKnown(rs, *known);
+    TakeKnown(rs, *known, contact.call);
     return;
   }
-  ResolveAfresh(rs, known);
+  ResolveAfresh(rs, known, contact.call);
 }
+
+// countCountry for a good contact on `band`.
+void CountCountryOnBand(RunState& rs, std::size_t band) {
+  // Every country gets its row, so no contact is left out or counted under
+  // another country, however many countries the file holds.
+  std::int32_t& row = rs.countryrow[CurrentFacts(rs) & kFactCountryMask];
+  if (row == 0) {
+    // Never full (see kCountryRows); the check keeps it so.
+    if (rs.countryrows + 1 >= static_cast<std::int32_t>(kCountryRows)) return;
+    row = ++rs.countryrows;
+  }
+  CountInCountryRow(rs, static_cast<std::size_t>(row), band);
+}
+
+// updateContTotals for a good contact on `band`.
+void CountContOnBand(RunState& rs, std::size_t band) {
+  // The loader gave every record its continent's row.
+  CountInContRow(rs, (CurrentFacts(rs) >> kFactContShift) & 7u, band);
+}
+
+}  // namespace
+
+void ResolveCallCountry(RunState& rs) { ResolveContact(rs, CurrentContact(rs)); }
 
 void HintNewCallCountry(const RunState& rs, char first, char second) {
   if (rs.ctydatfound == 0) return;
@@ -265,20 +298,25 @@ void HintNewCallCountry(const RunState& rs, char first, char second) {
 }
 
 void CountCallCountry(RunState& rs) {
+  CountContactCountry(rs, CurrentContact(rs));
+}
+
+void CountContactCountry(RunState& rs, const CountryContact& contact) {
   // A call worked before counts from its word alone: its country's row, taken
   // at the country's first contact, and its continent's row are kept there.
-  std::uint64_t* const known = KnownCall(rs);
+  std::uint64_t* const known = KnownCall(rs, contact);
   if (known != nullptr && (*known >> kKnownRowShift) != 0) {
     const std::uint64_t word = *known;
-    TakeKnown(rs, word);
-    CountInCountryRow(rs, static_cast<std::size_t>(word >> kKnownRowShift));
-    CountInContRow(rs, (word >> kKnownContShift) & 7u);
+    TakeKnown(rs, word, contact.call);
+    CountInCountryRow(rs, static_cast<std::size_t>(word >> kKnownRowShift),
+                      contact.band);
+    CountInContRow(rs, (word >> kKnownContShift) & 7u, contact.band);
     rs.callareatot[static_cast<std::size_t>(rs.callarea)] += 1;
     return;
   }
-  ResolveCallCountry(rs);
-  countCountry(rs);
-  updateContTotals(rs);
+  ResolveContact(rs, contact);
+  CountCountryOnBand(rs, contact.band);
+  CountContOnBand(rs, contact.band);
   rs.callareatot[static_cast<std::size_t>(rs.callarea)] += 1;
   if (known == nullptr) return;
   const std::int32_t row = rs.countryrow[CurrentFacts(rs) & kFactCountryMask];
@@ -291,20 +329,11 @@ const countryprefix& CurrentCountry(const RunState& rs) {
 }
 
 void countCountry(RunState& rs) {
-  // Every country gets its row, so no contact is left out or counted under
-  // another country, however many countries the file holds.
-  std::int32_t& row = rs.countryrow[CurrentFacts(rs) & kFactCountryMask];
-  if (row == 0) {
-    // Never full (see kCountryRows); the check keeps it so.
-    if (rs.countryrows + 1 >= static_cast<std::int32_t>(kCountryRows)) return;
-    row = ++rs.countryrows;
-  }
-  CountInCountryRow(rs, static_cast<std::size_t>(row));
+  CountCountryOnBand(rs, static_cast<std::size_t>(rs.band));
 }
 
 void updateContTotals(RunState& rs) {
-  // The loader gave every record its continent's row.
-  CountInContRow(rs, (CurrentFacts(rs) >> kFactContShift) & 7u);
+  CountContOnBand(rs, static_cast<std::size_t>(rs.band));
 }
 
 void getcallarea(RunState& rs) {

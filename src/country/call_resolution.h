@@ -3,6 +3,9 @@
 #ifndef QUORVEL_COUNTRY_CALL_RESOLUTION_H_
 #define QUORVEL_COUNTRY_CALL_RESOLUTION_H_
 
+#include <cstddef>
+#include <string_view>
+
 #include "core/run_state.h"
 
 namespace quorvel {
@@ -30,6 +33,19 @@ void HintNewCallCountry(const RunState& rs, char first, char second);
 // The country step of a good contact: ResolveCallCountry, countCountry,
 // updateContTotals, and the call area counted as countCallArea counts it.
 void CountCallCountry(RunState& rs);
+
+// A good contact as the country step takes it: its received call, its band,
+// and the dupe-sheet record that holds its call (0: none).
+struct CountryContact {
+  std::string_view call;  // a zero byte follows its bytes
+  std::size_t band;
+  std::size_t record;
+};
+
+// CountCallCountry for a contact given by its fields, not by the current ones
+// (rxcall, band, dupeslot): the step as a thread of its own takes it while the
+// line loop reads on. It reads and writes only the country step's fields.
+void CountContactCountry(RunState& rs, const CountryContact& contact);
 
 // The country record ctypfx refers to (the unknown country for
 // kUnknownCountry).

@@ -56,9 +56,13 @@ std::size_t MultiplierSlot(RunState& rs, std::string_view key) {
 }  // namespace
 
 void countMultiplier(RunState& rs, std::string_view key) {
+  countMultiplierOnBand(rs, key, static_cast<std::size_t>(rs.band));
+}
+
+void countMultiplierOnBand(RunState& rs, std::string_view key,
+                           std::size_t band) {
   const std::size_t s = MultiplierSlot(rs, key);
   if (s == 0) return;  // no room for a new key: counted nowhere in this table
-  const auto band = static_cast<std::size_t>(rs.band);
   rs.Multtotals[s][band] += 1;
   rs.Multtotals[0][band] += 1;
   rs.Multtotals[s][kTotalSlot] += 1;

@@ -49,6 +49,10 @@ std::size_t findOrAddKey(std::array<FixedText<N>, kSlots>& table,
 // Counts the current good contact under a multiplier key on its band.
 void countMultiplier(RunState& rs, std::string_view key);
 
+// countMultiplier for a good contact on `band`, not the current one's.
+void countMultiplierOnBand(RunState& rs, std::string_view key,
+                           std::size_t band);
+
 // Counts the current good contact under a name key (row 0 untouched).
 void countName(RunState& rs, std::string_view key);
 
