@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "cabrillo/country_steps.h"
+#include "cabrillo/rst_tallies.h"
 #include "cabrillo/field_scanner.h"
 #include "cabrillo/transmitter_id.h"
 #include "country/call_resolution.h"
@@ -20,13 +20,6 @@ namespace quorvel {
 namespace {
 
 constexpr std::int32_t kRyMode = 3;
-
-bool AllDigits(std::string_view text) {
-  for (char c : text) {
-    if (!IsDigit(c)) return false;
-  }
-  return true;
-}
 
 // The extra field of RY lines after each exchange, passed over.
 void PassOverField(RunState& rs, const LineMap& map) {
@@ -55,7 +48,7 @@ Flow ReadReceivedExchange(RunState& rs, const LineMap& map) {
   if (!exch.text.empty()) {
     return keepWhole(rs, rs.rxexch, exch, "received exchange");
   }
-  NoteLineInReport(rs, "\n-->Exchange missing from the following line:\n%s");
+  NoteMissingExchange(rs);
   static_cast<void>(rs.rxexch.assign("00"));
   return Flow::kNextLine;
 }
@@ -235,30 +228,6 @@ bool ReadRstAfterPrefix(RunState& rs, const LineMap& map,
   return true;
 }
 
-// Counts the multiplier of a good contact by the contest's source; the
-// country's main prefix exists only when the country step ran.
-void CountRstMultiplier(RunState& rs, RstMultiplier source,
-                        bool country_step_ran) {
-  switch (source) {
-    case RstMultiplier::kNone:
-      return;
-    case RstMultiplier::kCqZone:
-    case RstMultiplier::kTopBandLocation:
-    case RstMultiplier::kIaruExchange:
-      countMultiplier(rs, rs.rxexch.view());
-      return;
-    case RstMultiplier::kDxStateOrCountry:
-      CountStateOrCountry(rs, rs.rxexch.view(),
-                          static_cast<std::size_t>(rs.band), country_step_ran);
-      return;
-    case RstMultiplier::kStateOrProvince:
-      static_cast<void>(rs.stprov.assign(
-          AllDigits(rs.rxexch.view()) ? "-DX-" : rs.rxexch.view()));
-      countMultiplier(rs, rs.stprov.view());
-      return;
-  }
-}
-
 // The country step for a good contact of a country-file contest with the file
 // loaded; false when it did not run. The call area is counted here, or alone
 // when the step did not run: once per good contact either way.
@@ -330,15 +299,10 @@ Flow readRstExchangeQso(RunState& rs, const LineMap& map) {
   if (good && rs.multi2 != 0) {
     if (Flow f = readTransmitterId(rs); f != Flow::kNextLine) return f;
   }
-  if (good && CountryStepsQueued(rs)) {
-    // The thread runs only with the country file loaded for a country-file
-    // contest, so the country step runs; the multiplier that needs its
-    // country goes after it.
-    const bool after_country =
-        profile.rst_multiplier == RstMultiplier::kDxStateOrCountry;
-    QueueCountryStep(rs, after_country);
-    CountModeAsTransmitter(rs, good);
-    if (!after_country) CountRstMultiplier(rs, profile.rst_multiplier, true);
+  // The thread runs only for a log without transmitter ids, with the country
+  // file loaded for a country-file contest: the country step runs there.
+  if (TallyStepsQueued(rs)) {
+    QueueTallies(rs, profile.rst_multiplier);
     return Flow::kNextLine;
   }
   // The transmitter id comes before the mode: a mixed-mode entry feeds both
@@ -346,7 +310,11 @@ Flow readRstExchangeQso(RunState& rs, const LineMap& map) {
   // their own; only the country multiplier needs the country step first.
   const bool country_step_ran = good && CountCountryAndCallArea(rs, profile);
   CountModeAsTransmitter(rs, good);
-  if (good) CountRstMultiplier(rs, profile.rst_multiplier, country_step_ran);
+  if (good) {
+    CountRstMultiplier(rs, profile.rst_multiplier, rs.rxexch.view(),
+                       static_cast<std::size_t>(rs.band), country_step_ran,
+                       rs.arrlsectionisdx != 0, rs.stprov);
+  }
   return Flow::kNextLine;
 }
 

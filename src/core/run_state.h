@@ -260,11 +260,12 @@ struct RunState {
   std::FILE* outfile{};                   // the report, open for the run
   std::FILE* console{};                   // standard output, or a test's file
   std::FILE* consolein{};                 // standard input, or a test's file
-  class CountrySteps* countrysteps{};  // the thread taking the country steps
-                                       // (cabrillo/country_steps); null: the
+  class TallySteps* tallysteps{};  // the thread taking the country steps
+                                       // (cabrillo/rst_tallies); null: the
                                        // line loop takes them
-  bool countrystepsinloop{};  // a test's choice: no thread takes the steps
-  std::uint32_t countrystepsqueued{};  // steps the thread was given
+  bool tallystepsinloop{};  // no thread takes the tallies: a test's choice,
+                            // or a batch's, whose jobs take the cores already
+  std::uint32_t tallystepsqueued{};  // steps the thread was given
   FixedText<kRecordCap>
       cabrecord{};      // the line, its LF kept (CR LF read as LF)
   bool cabrecordcut{};  // a longer line's dropped part held more than blanks
@@ -366,9 +367,16 @@ struct RunState {
 
   std::int32_t dupeslotline{};  // cablinenumber of the contact dupeslot was
                                 // set for: a line has one contact
+  FixedText<kCallCap> dupehintcall{};  // the call guessed for this line a line
+                                       // ahead (driver), if any
+  std::uint64_t dupehinthash{};  // its hash in the dupe index, when the index
+                                 // had started
+  bool dupehinted{};  // dupehintcall and dupehinthash hold a guess
 
   // ---- stats/time_tallies ----
-  std::array<std::int32_t, kHourSlots + 1>
+  // From here to the keyed tallies the fields are the tallies' thread's while
+  // it runs: on lines of their own.
+  alignas(64) std::array<std::int32_t, kHourSlots + 1>
       Hourprefixes{};  // UTC hour of slots 1 to 53, set by buildHourTable
   HourBandTable HourBandTotals{};     // good contacts by hour slot and band
   HourBandTable tx0HourBandTotals{};  // the same for tx0

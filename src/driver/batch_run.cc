@@ -199,6 +199,8 @@ Outcome RunOne(const BatchRequest& request, const Entry& e,
   rs->console = console;
   rs->breakminutes = request.break_minutes;
   rs->sharedcountry = &country;
+  // The batch's jobs take the cores already.
+  rs->tallystepsinloop = true;
 
   std::string program = "quorvel";
   std::string log = e.log;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "cabrillo/rst_tallies.h"
 #include "cabrillo/header_tags.h"
 #include "core/block_reader.h"
 #include "core/byte_order_mark.h"
@@ -232,13 +233,13 @@ constexpr std::size_t kShortLine = 96;
   return true;
 }
 
-// A contact's call guessed a line ahead, for hints only: its hash and its
-// first two bytes.
+// A contact's call guessed a line ahead, for hints: its hash in the dupe
+// index, taken with the index's key, and its bytes.
 struct CallHint {
   bool guessed = false;
+  bool hashed = false;  // the dupe index had its key when the hash was taken
   std::uint64_t hash = 0;
-  char first = 0;
-  char second = 0;
+  FixedText<kCallCap> call;
 };
 
 // A line costs more than the core can look ahead, so the memory is asked a
@@ -246,18 +247,25 @@ struct CallHint {
 // call guessed from the next line's bytes has its dupe index slot asked for
 // now, and at its own line the record the slot leads to or, for a new call,
 // what its country lookup reads first. Hints change nothing a result depends
-// on; a wrong guess costs only its instructions.
-void HintCalls(const RunState& rs, CallHint& hint) {
-  if (hint.guessed && HintDupeRecord(rs, hint.hash)) {
-    HintNewCallCountry(rs, hint.first, hint.second);
+// on; a wrong guess costs only its instructions. The dupe sheet takes the
+// guess's hash for a call guessed right, which it compares first.
+void HintCalls(RunState& rs, CallHint& hint) {
+  rs.dupehinted = hint.guessed && hint.hashed;
+  if (hint.guessed) {
+    // The country steps' thread takes its memory on a core of its own.
+    if (HintDupeRecord(rs, hint.hash) && !TallyStepsQueued(rs)) {
+      HintNewCallCountry(rs, hint.call[0], hint.call[1]);
+    }
+    rs.dupehintcall = hint.call;
+    rs.dupehinthash = hint.hash;
   }
   const std::string_view next =
       GuessNextCall(rs.lineprefix, rs.logblock.Left());
   hint.guessed = !next.empty();
   if (!hint.guessed) return;
+  hint.hashed = rs.dupeindex.started();
   hint.hash = HintDupeSlot(rs, next);
-  hint.first = next[0];
-  hint.second = next.size() > 1 ? next[1] : '\0';
+  static_cast<void>(hint.call.assign(next));
 }
 
 // The line loop; ends at END-OF-LOG:, at the end of the file, or on a stop. A
@@ -279,16 +287,22 @@ Flow ReadLog(RunState& rs) {
       HintCalls(rs, hint);
       if (Flow f = QSOrecord(rs); f != Flow::kNextLine) return f;
       // Past the first contact nothing but the line loop reads (the country
-      // file was read at it): the log's next blocks may be read ahead.
+      // file was read at it): the log's next blocks may be read ahead. A log
+      // long enough to pay for a thread has its tallies taken on one.
       if (rs.qsorecords == 1) StartReadAhead(rs.logblock, rs.incabfile);
+      if (rs.qsorecords == kTalliesOnAThreadFrom) StartTallySteps(rs);
       continue;
     }
     if (tag.empty()) continue;
+    // A header line may write to the report and change the contest: the
+    // country steps are the loop's own again from here.
+    StopTallySteps(rs);
     if (tag == cabendoflog) return Flow::kEndOfLog;
     if (readHeaderTag(rs, static_cast<int>(tag.size()))) {
       rs.contest = ContestKeyOf(rs.contestname.view());
     }
   }
+  StopTallySteps(rs);
   if (std::ferror(rs.incabfile) != 0) {
     return StopRun(rs, StopKind::kReadError, "\nError: Can't read %s.\n",
                    rs.cabfilename.c_str());
@@ -369,8 +383,10 @@ ExitStatus RunProgram(RunState& rs, int argc, char** argv) {
   std::fprintf(rs.outfile, "%s\n", kHomePage);
 
   Flow end = ReadLog(rs);
-  // The log is read no further, whichever way the loop ended.
+  // The log is read no further, whichever way the loop ended, and the country
+  // steps queued are taken.
   StopReadAhead(rs.logblock);
+  StopTallySteps(rs);
   if (end == Flow::kEndOfLog && rs.qsorecords == 0) {
     // Nothing to count is no report: an empty or binary file, CR-only line
     // ends (one long line) or a header alone would pass for an empty log.

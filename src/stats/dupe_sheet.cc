@@ -14,7 +14,8 @@ namespace {
 void CountGood(RunState& rs) {
   rs.totalgrossq += 1;
   rs.totalnetq += 1;
-  updatehourtotals(rs);
+  // The tallies' thread, where one runs, takes the hour totals in their turn.
+  if (rs.tallysteps == nullptr) updatehourtotals(rs);
 }
 
 void CountLength(RunState& rs) { rs.lettercount[rs.rxcall.size()] += 1; }
@@ -43,10 +44,14 @@ Flow UpdateDupesheet(RunState& rs) {
   if (!rs.dupeindex.started()) {
     rs.dupeindex.Start(decltype(rs.dupeindex)::kMaxRecords);
   }
-  // One hash finds the call, or the slot a new record is filed at.
+  // One hash finds the call, or the slot a new record is filed at; the hash
+  // of a call guessed right a line ahead is the one the guess took.
   const std::string_view call = rs.rxcall.view();
-  const auto place =
-      rs.dupeindex.Locate(call, rs.dupeindex.Hash(call), call_of);
+  const std::uint64_t hash = rs.dupehinted && rs.dupehintcall == call
+                                 ? rs.dupehinthash
+                                 : rs.dupeindex.Hash(call);
+  rs.dupehinted = false;
+  const auto place = rs.dupeindex.Locate(call, hash, call_of);
 
   if (place.record != 0) {
     rs.dupeslot = place.record;
@@ -94,7 +99,7 @@ bool HintDupeRecord(const RunState& rs, std::uint64_t h) {
   const auto i = static_cast<std::size_t>(r);
   __builtin_prefetch(&rs.dupesheet[i]);
   // The country steps' thread, where one runs, reads the word on its own core.
-  if (rs.countrysteps == nullptr) __builtin_prefetch(&rs.callcountry[i]);
+  if (rs.tallysteps == nullptr) __builtin_prefetch(&rs.callcountry[i]);
   return false;
 }
 

@@ -1,0 +1,428 @@
+#include "cabrillo/rst_tallies.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "core/char_class.h"
+#include "country/call_resolution.h"
+#include "stats/keyed_tallies.h"
+#include "stats/time_tallies.h"
+
+namespace quorvel {
+namespace {
+
+bool AllDigits(std::string_view text) {
+  for (char c : text) {
+    if (!IsDigit(c)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CountRstMultiplier(RunState& rs, RstMultiplier source,
+                        std::string_view exch, std::size_t band,
+                        bool country_step_ran, bool dx_entrant,
+                        FixedText<7>& stprov) {
+  switch (source) {
+    case RstMultiplier::kNone:
+      return;
+    case RstMultiplier::kCqZone:
+    case RstMultiplier::kTopBandLocation:
+    case RstMultiplier::kIaruExchange:
+      countMultiplierOnBand(rs, exch, band);
+      return;
+    case RstMultiplier::kDxStateOrCountry:
+      if (dx_entrant) {
+        countMultiplierOnBand(rs, exch, band);
+      } else {
+        // Without the country file no country was found and the key is empty.
+        countMultiplierOnBand(rs,
+                              country_step_ran
+                                  ? CurrentCountry(rs).ctyprefix.view()
+                                  : std::string_view(),
+                              band);
+      }
+      return;
+    case RstMultiplier::kStateOrProvince:
+      static_cast<void>(stprov.assign(AllDigits(exch) ? "-DX-" : exch));
+      countMultiplierOnBand(rs, stprov.view(), band);
+      return;
+  }
+}
+
+namespace {
+
+// Steps in the ring, 64 bytes each. The thread takes a good contact's tallies
+// in some 100 ns and the line loop reads a contact in some 150, so the ring is
+// seldom more than a few hundred steps full; it holds about a millisecond of
+// the line loop's contacts, so that a thread held up for a while (new calls
+// come in runs, and the system may give its core to another) seldom holds up
+// the line loop. The line loop touches its pages first, each a fault.
+constexpr std::uint32_t kRingSteps = 4096;
+static_assert((kRingSteps & (kRingSteps - 1)) == 0, "a power of two");
+
+// Lines kept for the notes handed over; a line loop with as many notes
+// waiting waits for the thread.
+constexpr std::uint32_t kNoteLines = 64;
+
+// The line loop hands the thread its steps this many at a time, each
+// hand-over one ordered store: it never wakes the thread.
+constexpr std::uint32_t kHandOver = 16;
+
+// A thread without steps sleeps this long, then looks again; it is woken
+// sooner only when the line loop waits for it.
+constexpr std::chrono::microseconds kNap{50};
+
+// Turns of the line loop's wait loop before it yields: a few microseconds.
+constexpr int kSpins = 64;
+
+// Turns of the thread's wait loop before it naps: some tens of microseconds,
+// longer than the line loop takes to hand over its next steps.
+constexpr int kThreadSpins = 4096;
+
+void Pause() {
+#if defined(__SSE2__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Counts wrap around: `a` comes before `b` when fewer than half the counts lie
+// between them.
+bool Before(std::uint32_t a, std::uint32_t b) {
+  return static_cast<std::int32_t>(a - b) < 0;
+}
+
+// The bytes of a trivially copyable value, in storage that is not written
+// when it is made: a ring of steps is only written as steps are queued.
+template <typename T>
+class Bytes {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  void Put(const T& value) { std::memcpy(bytes_, &value, sizeof(T)); }
+  T Get() const {
+    T value;
+    std::memcpy(&value, bytes_, sizeof(T));
+    return value;
+  }
+
+ private:
+  alignas(T) unsigned char bytes_[sizeof(T)];
+};
+
+}  // namespace
+
+class TallySteps {
+ public:
+  explicit TallySteps(RunState& rs)
+      : rs_(rs),
+        singleop_(rs.singleop != 0),
+        mixed_(rs.categoryismixed),
+        dx_entrant_(rs.arrlsectionisdx != 0) {}
+  TallySteps(const TallySteps&) = delete;
+  TallySteps& operator=(const TallySteps&) = delete;
+
+  // Starts the thread; false when the system gives none.
+  bool Start() {
+    try {
+      thread_ = std::thread([this] { TakeSteps(); });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
+  }
+
+  // Queues the tallies of the current contact.
+  void QueueContact(bool good, RstMultiplier source) {
+    Step step{};
+    step.call.Put(rs_.rxcall);
+    step.exch.Put(rs_.rxexch);
+    step.txmode.Put(rs_.txmode);
+    const bool entered =
+        rs_.dupeslot != 0 && rs_.dupeslotline == rs_.cablinenumber;
+    step.record = entered ? static_cast<std::uint32_t>(rs_.dupeslot) : 0;
+    step.time = rs_.thistxtimeint;
+    step.nfreq = rs_.nfreq;
+    step.band = static_cast<std::uint8_t>(rs_.band);
+    step.source = source;
+    step.kind = good ? Kind::kGood : Kind::kDupe;
+    Write(NextStep(), step);
+    Made();
+  }
+
+
+  // Queues the note on the current line.
+  void QueueNote() {
+    if (notes_made_ - notes_free_from_ == kNoteLines) {
+      HandOver();
+      notes_free_from_ = WaitFor(notes_taken_, notes_made_ - kNoteLines + 1);
+    }
+    notes_[notes_made_ % kNoteLines].Put(rs_.cabrecord);
+    ++notes_made_;
+    Step step{};
+    step.kind = Kind::kNote;
+    Write(NextStep(), step);
+    Made();
+  }
+
+  // Queues the last step, after which the thread ends, and joins it.
+  void Stop() {
+    Step step{};
+    step.kind = Kind::kLast;
+    Write(NextStep(), step);
+    Made();
+    HandOver();
+    Wake();
+    thread_.join();
+  }
+
+ private:
+  enum class Kind : std::uint8_t {
+    kGood,  // a good contact's tallies
+    kDupe,  // a dupe's mode, learnt as a transmitter
+    kNote,  // the next note
+    kLast,  // no step follows: the thread ends
+  };
+
+  struct alignas(64) Step {
+    Bytes<FixedText<kCallCap>> call;  // received call
+    Bytes<FixedText<6>> exch;         // received exchange
+    Bytes<FixedText<2>> txmode;       // mode as written
+    std::uint32_t record;             // dupe record of the call; 0: none
+    std::uint32_t time;               // minute of day
+    std::int32_t nfreq;               // frequency in kHz
+    std::uint8_t band;
+    RstMultiplier source;  // the contest's multiplier
+    Kind kind;
+  };
+
+  // Writes a step into its slot past the caches: the slot's line was the
+  // thread's last, and a store into it would wait for the thread's core to
+  // give it up, holding up every store the line loop makes after it.
+  static void Write(Step& slot, const Step& step) {
+#if defined(__SSE2__)
+    static_assert(sizeof(Step) == 64);
+    const auto* from = reinterpret_cast<const __m128i*>(&step);
+    auto* to = reinterpret_cast<__m128i*>(&slot);
+    _mm_stream_si128(to, _mm_loadu_si128(from));
+    _mm_stream_si128(to + 1, _mm_loadu_si128(from + 1));
+    _mm_stream_si128(to + 2, _mm_loadu_si128(from + 2));
+    _mm_stream_si128(to + 3, _mm_loadu_si128(from + 3));
+#else
+    slot = step;
+#endif
+  }
+
+  // The ring's slot for the next step, once the thread has taken the step
+  // that was in it.
+  Step& NextStep() {
+    if (made_ - free_from_ == kRingSteps) {
+      HandOver();
+      free_from_ = WaitFor(taken_, made_ - kRingSteps + 1);
+    }
+    return ring_[made_ % kRingSteps];
+  }
+
+  void Made() {
+    ++made_;
+    if (made_ % kHandOver == 0) HandOver();
+  }
+
+  // Makes the steps queued since the last hand-over the thread's to take.
+  void HandOver() {
+#if defined(__SSE2__)
+    _mm_sfence();  // the streamed steps are seen before the count
+#endif
+    queued_.store(made_, std::memory_order_release);
+  }
+
+  // Wakes the thread if it sleeps.
+  void Wake() {
+    { const std::lock_guard<std::mutex> lock(mutex_); }
+    steps_queued_.notify_one();
+  }
+
+  // The line loop: waits until `done` has reached `n`; the count it then
+  // holds.
+  std::uint32_t WaitFor(const std::atomic<std::uint32_t>& done,
+                        std::uint32_t n) {
+    std::uint32_t now = done.load(std::memory_order_acquire);
+    if (!Before(now, n)) return now;
+    Wake();
+    for (int spin = 0; Before(now, n); ++spin) {
+      if (spin < kSpins) {
+        Pause();
+      } else {
+        std::this_thread::yield();
+      }
+      now = done.load(std::memory_order_acquire);
+    }
+    return now;
+  }
+
+  // The thread: waits until steps past `taken` are handed over; the count
+  // handed over.
+  std::uint32_t WaitForQueued(std::uint32_t taken) {
+    std::uint32_t queued = queued_.load(std::memory_order_acquire);
+    for (int spin = 0; queued == taken && spin < kThreadSpins; ++spin) {
+      Pause();
+      queued = queued_.load(std::memory_order_acquire);
+    }
+    if (queued != taken) return queued;
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (queued == taken) {
+      steps_queued_.wait_for(lock, kNap, [&] {
+        return queued_.load(std::memory_order_acquire) != taken;
+      });
+      queued = queued_.load(std::memory_order_acquire);
+    }
+    return queued;
+  }
+
+  // A good contact's tallies, in the line loop's order: the hour totals
+  // (which the dupe sheet takes in the loop), the country step, the mode as a
+  // transmitter, the multiplier.
+  void TakeGood(const Step& step) {
+    const std::size_t band = step.band;
+    UpdateHourTotals(rs_, step.time, step.nfreq, band, singleop_);
+    const FixedText<kCallCap> call = step.call.Get();
+    CountContactCountry(rs_, {call.view(), band, step.record});
+    if (mixed_) {
+      const FixedText<2> mode = step.txmode.Get();
+      noteTransmitter(rs_, mode.view());
+      countTransmitterQso(rs_, mode.view(), band);
+    }
+    const FixedText<6> exch = step.exch.Get();
+    CountRstMultiplier(rs_, step.source, exch.view(), band, true, dx_entrant_,
+                       stprov_);
+  }
+
+  void TakeNote(std::uint32_t n) {
+    const FixedText<kRecordCap> line = notes_[n % kNoteLines].Get();
+    WriteMissingExchange(rs_.outfile, line.c_str());
+    notes_taken_.store(n + 1, std::memory_order_release);
+  }
+
+ public:
+  static void WriteMissingExchange(std::FILE* report, const char* line) {
+    std::fprintf(report, "\n-->Exchange missing from the following line:\n%s",
+                 line);
+  }
+
+ private:
+  // The thread: every step in the order queued, up to the last.
+  void TakeSteps() {
+    std::uint32_t taken = 0;
+    std::uint32_t notes = 0;
+    for (;;) {
+      const std::uint32_t queued = WaitForQueued(taken);
+      for (; taken != queued; ++taken) {
+        const Step& step = ring_[taken % kRingSteps];
+        switch (step.kind) {
+          case Kind::kGood:
+            TakeGood(step);
+            break;
+          case Kind::kDupe:
+            if (mixed_) {
+              noteTransmitter(rs_, step.txmode.Get().view());
+            }
+            break;
+          case Kind::kNote:
+            TakeNote(notes++);
+            break;
+          case Kind::kLast:
+            return;
+        }
+        // A line loop waiting for room in the ring goes on before the thread
+        // has taken all it was handed.
+        if ((taken + 1) % kHandOver == 0) {
+          taken_.store(taken + 1, std::memory_order_release);
+        }
+      }
+      taken_.store(taken, std::memory_order_release);
+    }
+  }
+
+  RunState& rs_;  // read by both: on a line of its own
+  // The thread's own: what it would otherwise read or write beside the line
+  // loop's fields. The log's facts cannot change while it runs: a header line
+  // ends it.
+  alignas(64) FixedText<7> stprov_;  // stprov
+  const bool singleop_;              // singleop
+  const bool mixed_;                 // categoryismixed
+  const bool dx_entrant_;            // arrlsectionisdx
+  // The line loop's own.
+  alignas(64) std::uint32_t made_ = 0;  // steps queued
+  std::uint32_t free_from_ = 0;  // steps the thread was last seen to have taken
+  std::uint32_t notes_made_ = 0;       // notes queued
+  std::uint32_t notes_free_from_ = 0;  // notes last seen taken
+  // Shared, each on a cache line of its own.
+  alignas(64) std::atomic<std::uint32_t> queued_{0};  // steps handed over
+  alignas(64) std::atomic<std::uint32_t> taken_{0};   // steps taken
+  std::atomic<std::uint32_t> notes_taken_{0};         // notes written
+  alignas(64) std::mutex mutex_;  // for steps_queued_ alone
+  std::condition_variable steps_queued_;  // the line loop waits for the thread
+  // Written only as steps and notes are queued.
+  alignas(64) std::array<Step, kRingSteps> ring_;
+  std::array<Bytes<FixedText<kRecordCap>>, kNoteLines> notes_;
+  std::thread thread_;  // last: started once the rest is made
+};
+
+bool StartTallySteps(RunState& rs) {
+  const ContestProfile& profile = ProfileOf(rs.contest);
+  if (rs.tallysteps != nullptr || profile.layout != QsoLayout::kRstExchange ||
+      !profile.country_file || rs.ctydatfound == 0 || rs.multi2 != 0 ||
+      rs.stopkind != StopKind::kNone ||
+      rs.tallystepsinloop || std::thread::hardware_concurrency() < 2) {
+    return false;
+  }
+  auto* steps = new (std::nothrow) TallySteps(rs);
+  if (steps == nullptr) return false;
+  if (!steps->Start()) {
+    delete steps;
+    return false;
+  }
+  rs.tallysteps = steps;
+  return true;
+}
+
+void QueueTallies(RunState& rs, RstMultiplier source) {
+  const bool good = rs.notadupe != 0;
+  if (!good && !rs.categoryismixed) return;
+  rs.tallysteps->QueueContact(good, source);
+  ++rs.tallystepsqueued;
+}
+
+void NoteMissingExchange(RunState& rs) {
+  if (rs.tallysteps == nullptr) {
+    TallySteps::WriteMissingExchange(rs.outfile, rs.cabrecord.c_str());
+    return;
+  }
+  rs.tallysteps->QueueNote();
+}
+
+void StopTallySteps(RunState& rs) {
+  if (rs.tallysteps == nullptr) return;
+  rs.tallysteps->Stop();
+  delete rs.tallysteps;
+  rs.tallysteps = nullptr;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,69 @@
+// The tallies of the RST layout's contacts after the dupe sheet has judged
+// them: in the line loop, or on a thread of their own that the line loop feeds
+// in line order.
+//
+// The tallies of a good contact (its hour, minute and band change, its
+// country, continent and call area, its mode as a transmitter, its multiplier)
+// read only the contact's own fields, which the line loop hands over with it,
+// and tables that nothing in the line loop reads; for an unknown prefix they
+// write a note in the report. So, for a log of one contest without transmitter
+// ids, the thread can take them while the line loop reads on, thousands of
+// contacts behind it. The report is the one place both write: the line loop's
+// notes go to the thread in their turn. Any other line (a header, the end of
+// the log) ends the thread first. Every result and every byte is the one the
+// tallies give in the line loop, in the same order.
+#ifndef QUORVEL_CABRILLO_RST_TALLIES_H_
+#define QUORVEL_CABRILLO_RST_TALLIES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/contest_table.h"
+#include "core/run_state.h"
+
+namespace quorvel {
+
+// Counts the multiplier of a good contact by the contest's source, from its
+// received exchange `exch` on `band`; the country's main prefix exists only
+// when the country step ran (else an empty key). A DX entrant (the log's
+// arrlsectionisdx) counts its exchange instead; a state or province is
+// counted under its key as kept in `stprov`.
+void CountRstMultiplier(RunState& rs, RstMultiplier source,
+                        std::string_view exch, std::size_t band,
+                        bool country_step_ran, bool dx_entrant,
+                        FixedText<7>& stprov);
+
+// The contact from which the line loop hands its tallies to a thread: a
+// thread and its ring cost about as much as a few hundred contacts.
+inline constexpr std::int32_t kTalliesOnAThreadFrom = 512;
+
+// Starts the thread, for the contacts after the current one: only for a
+// contest of the RST layout with the country file loaded, a log without
+// transmitter ids, a second core to run it, a run not stopped, and unless
+// tallystepsinloop says otherwise. False, with nothing started, otherwise (or when the system gives
+// no thread), and the tallies are taken in the line loop.
+bool StartTallySteps(RunState& rs);
+
+// Whether the tallies go to the thread.
+inline bool TallyStepsQueued(const RunState& rs) {
+  return rs.tallysteps != nullptr;
+}
+
+// Hands the thread the tallies of the current contact, which the dupe sheet
+// has judged (notadupe), as of its fields now: the hour totals, country step
+// and multiplier of a good one, and its mode as a transmitter.
+void QueueTallies(RunState& rs, RstMultiplier source);
+
+// Notes in the report that the line in cabrecord has no received exchange,
+// after the notes of the contacts handed over before it: at once when no
+// thread runs, else by the thread in its turn.
+void NoteMissingExchange(RunState& rs);
+
+// Waits for the tallies handed over and ends the thread: their tables are the
+// line loop's again. Nothing when no thread runs.
+void StopTallySteps(RunState& rs);
+
+}  // namespace quorvel
+
+#endif  // QUORVEL_CABRILLO_RST_TALLIES_H_
