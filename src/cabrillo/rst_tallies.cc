@@ -82,7 +82,7 @@ constexpr std::uint32_t kNoteLines = 64;
 
 // The line loop hands the thread its steps this many at a time, each
 // hand-over one ordered store: it never wakes the thread.
-constexpr std::uint32_t kHandOver = 16;
+constexpr std::uint32_t kHandOver = 64;
 
 // A thread without steps sleeps this long, then looks again; it is woken
 // sooner only when the line loop waits for it.

@@ -36,7 +36,7 @@ void CountRstMultiplier(RunState& rs, RstMultiplier source,
 
 // The contact from which the line loop hands its tallies to a thread: a
 // thread and its ring cost about as much as a few hundred contacts.
-inline constexpr std::int32_t kTalliesOnAThreadFrom = 512;
+inline constexpr std::int32_t kTalliesOnAThreadFrom = 1;
 
 // Starts the thread, for the contacts after the current one: only for a
 // contest of the RST layout with the country file loaded, a log without
