@@ -17,6 +17,10 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "core/char_class.h"
 #include "country/call_resolution.h"
 #include "stats/keyed_tallies.h"
@@ -67,13 +71,14 @@ void CountRstMultiplier(RunState& rs, RstMultiplier source,
 
 namespace {
 
-// Steps in the ring, 64 bytes each. The thread takes a good contact's tallies
-// in some 100 ns and the line loop reads a contact in some 150, so the ring is
-// seldom more than a few hundred steps full; it holds about a millisecond of
-// the line loop's contacts, so that a thread held up for a while (new calls
-// come in runs, and the system may give its core to another) seldom holds up
-// the line loop. The line loop touches its pages first, each a fault.
-constexpr std::uint32_t kRingSteps = 4096;
+// Steps in the ring, 64 bytes each: 2 MiB. The thread takes a good contact's
+// tallies in some 100 ns once its call is known, the line loop reads a contact
+// in some 150, but a new call costs the thread more (its country lookup, the
+// country index filed, fresh pages): at the start of a log, where most calls
+// are new, the thread falls thousands of contacts behind and catches up as the
+// calls repeat. The ring holds some 5 ms of the line loop's contacts, so that
+// the line loop seldom waits for it.
+constexpr std::uint32_t kRingSteps = 32768;
 static_assert((kRingSteps & (kRingSteps - 1)) == 0, "a power of two");
 
 // Lines kept for the notes handed over; a line loop with as many notes
@@ -127,17 +132,73 @@ class Bytes {
   alignas(T) unsigned char bytes_[sizeof(T)];
 };
 
+enum class Kind : std::uint8_t {
+  kGood,  // a good contact's tallies
+  kDupe,  // a dupe's mode, learnt as a transmitter
+  kNote,  // the next note
+  kLast,  // no step follows: the thread ends
+};
+
+// A step of the ring: one line of 64 bytes.
+struct alignas(64) Step {
+  Bytes<FixedText<kCallCap>> call;  // received call
+  Bytes<FixedText<6>> exch;         // received exchange
+  Bytes<FixedText<2>> txmode;       // mode as written
+  std::uint32_t record;             // dupe record of the call; 0: none
+  std::uint32_t time;               // minute of day
+  std::int32_t nfreq;               // frequency in kHz
+  std::uint8_t band;
+  RstMultiplier source;  // the contest's multiplier
+  Kind kind;
+};
+static_assert(sizeof(Step) == 64 && std::is_trivially_copyable_v<Step>);
+
+constexpr std::size_t kRingBytes = sizeof(Step) * kRingSteps;
+
+#if defined(__linux__)
+// The ring in one huge page where the system gives one: its first write is
+// one fault where small pages would take one each, some microseconds apiece
+// on a virtual machine. Not zeroed by the program: each step is written
+// before it is handed over.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+static_assert(kRingBytes == kHugePage);
+
+Step* NewRing() {
+  void* const mapped = mmap(nullptr, 2 * kHugePage, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  auto* const bytes = static_cast<char*>(mapped);
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::size_t head = (kHugePage - start % kHugePage) % kHugePage;
+  if (head != 0) munmap(bytes, head);
+  munmap(bytes + head + kHugePage, kHugePage - head);
+  // A hint: where it is refused the pages stay small.
+  static_cast<void>(madvise(bytes + head, kHugePage, MADV_HUGEPAGE));
+  return reinterpret_cast<Step*>(bytes + head);
+}
+
+void FreeRing(Step* ring) {
+  if (ring != nullptr) munmap(ring, kRingBytes);
+}
+#else
+Step* NewRing() { return new (std::nothrow) Step[kRingSteps]; }
+void FreeRing(Step* ring) { delete[] ring; }
+#endif
+
 }  // namespace
 
 class TallySteps {
  public:
-  explicit TallySteps(RunState& rs)
+  TallySteps(RunState& rs, Step* ring)
       : rs_(rs),
         singleop_(rs.singleop != 0),
         mixed_(rs.categoryismixed),
-        dx_entrant_(rs.arrlsectionisdx != 0) {}
+        dx_entrant_(rs.arrlsectionisdx != 0),
+        ring_(ring) {}
   TallySteps(const TallySteps&) = delete;
   TallySteps& operator=(const TallySteps&) = delete;
+
+  ~TallySteps() { FreeRing(ring_); }
 
   // Starts the thread; false when the system gives none.
   bool Start() {
@@ -194,25 +255,6 @@ class TallySteps {
   }
 
  private:
-  enum class Kind : std::uint8_t {
-    kGood,  // a good contact's tallies
-    kDupe,  // a dupe's mode, learnt as a transmitter
-    kNote,  // the next note
-    kLast,  // no step follows: the thread ends
-  };
-
-  struct alignas(64) Step {
-    Bytes<FixedText<kCallCap>> call;  // received call
-    Bytes<FixedText<6>> exch;         // received exchange
-    Bytes<FixedText<2>> txmode;       // mode as written
-    std::uint32_t record;             // dupe record of the call; 0: none
-    std::uint32_t time;               // minute of day
-    std::int32_t nfreq;               // frequency in kHz
-    std::uint8_t band;
-    RstMultiplier source;  // the contest's multiplier
-    Kind kind;
-  };
-
   // Writes a step into its slot past the caches: the slot's line was the
   // thread's last, and a store into it would wait for the thread's core to
   // give it up, holding up every store the line loop makes after it.
@@ -379,8 +421,8 @@ class TallySteps {
   std::atomic<std::uint32_t> notes_taken_{0};         // notes written
   alignas(64) std::mutex mutex_;  // for steps_queued_ alone
   std::condition_variable steps_queued_;  // the line loop waits for the thread
-  // Written only as steps and notes are queued.
-  alignas(64) std::array<Step, kRingSteps> ring_;
+  // Written only as steps are queued.
+  Step* ring_ = nullptr;
   std::array<Bytes<FixedText<kRecordCap>>, kNoteLines> notes_;
   std::thread thread_;  // last: started once the rest is made
 };
@@ -393,8 +435,13 @@ bool StartTallySteps(RunState& rs) {
       rs.tallystepsinloop || std::thread::hardware_concurrency() < 2) {
     return false;
   }
-  auto* steps = new (std::nothrow) TallySteps(rs);
-  if (steps == nullptr) return false;
+  Step* const ring = NewRing();
+  if (ring == nullptr) return false;
+  auto* steps = new (std::nothrow) TallySteps(rs, ring);
+  if (steps == nullptr) {
+    FreeRing(ring);
+    return false;
+  }
   if (!steps->Start()) {
     delete steps;
     return false;
