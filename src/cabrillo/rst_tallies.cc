@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <memory>
 #include <new>
+#include <utility>
 #include <system_error>
 #include <thread>
 #include <type_traits>
@@ -23,11 +25,16 @@
 
 #include "core/char_class.h"
 #include "country/call_resolution.h"
+#include "country/country_file.h"
 #include "stats/keyed_tallies.h"
 #include "stats/time_tallies.h"
 
 namespace quorvel {
 namespace {
+
+void WriteProgress(std::FILE* console, std::uint32_t qso) {
+  std::fprintf(console, "\nProcessing QSO number %u", static_cast<unsigned>(qso));
+}
 
 bool AllDigits(std::string_view text) {
   for (char c : text) {
@@ -133,10 +140,11 @@ class Bytes {
 };
 
 enum class Kind : std::uint8_t {
-  kGood,  // a good contact's tallies
-  kDupe,  // a dupe's mode, learnt as a transmitter
-  kNote,  // the next note
-  kLast,  // no step follows: the thread ends
+  kGood,      // a good contact's tallies
+  kDupe,      // a dupe's mode, learnt as a transmitter
+  kNote,      // the next note
+  kProgress,  // the console's progress line, at contact `record`
+  kLast,      // no step follows: the thread ends
 };
 
 // A step of the ring: one line of 64 bytes.
@@ -189,8 +197,9 @@ void FreeRing(Step* ring) { delete[] ring; }
 
 class TallySteps {
  public:
-  TallySteps(RunState& rs, Step* ring)
+  TallySteps(RunState& rs, Step* ring, std::unique_ptr<CountryFileBytes> load)
       : rs_(rs),
+        load_(std::move(load)),
         singleop_(rs.singleop != 0),
         mixed_(rs.categoryismixed),
         dx_entrant_(rs.arrlsectionisdx != 0),
@@ -228,6 +237,21 @@ class TallySteps {
     Made();
   }
 
+
+  // Queues the progress line of the current contact.
+  void QueueProgress() {
+    Step step{};
+    step.kind = Kind::kProgress;
+    step.record = static_cast<std::uint32_t>(rs_.qsorecords);
+    Write(NextStep(), step);
+    Made();
+  }
+
+  // Hands over every step queued and waits until the thread has taken them.
+  void WaitForAll() {
+    HandOver();
+    free_from_ = WaitFor(taken_, made_);
+  }
 
   // Queues the note on the current line.
   void QueueNote() {
@@ -345,15 +369,21 @@ class TallySteps {
     const std::size_t band = step.band;
     UpdateHourTotals(rs_, step.time, step.nfreq, band, singleop_);
     const FixedText<kCallCap> call = step.call.Get();
-    CountContactCountry(rs_, {call.view(), band, step.record});
+    // A country file that holds no country leaves the call area alone.
+    const bool country_step = rs_.ctydatfound != 0;
+    if (country_step) {
+      CountContactCountry(rs_, {call.view(), band, step.record});
+    } else {
+      CountCallAreaOf(rs_, call.view());
+    }
     if (mixed_) {
       const FixedText<2> mode = step.txmode.Get();
       noteTransmitter(rs_, mode.view());
       countTransmitterQso(rs_, mode.view(), band);
     }
     const FixedText<6> exch = step.exch.Get();
-    CountRstMultiplier(rs_, step.source, exch.view(), band, true, dx_entrant_,
-                       stprov_);
+    CountRstMultiplier(rs_, step.source, exch.view(), band, country_step,
+                       dx_entrant_, stprov_);
   }
 
   void TakeNote(std::uint32_t n) {
@@ -371,6 +401,8 @@ class TallySteps {
  private:
   // The thread: every step in the order queued, up to the last.
   void TakeSteps() {
+    // The country file first, where the line loop read it for the thread.
+    if (load_ != nullptr) LoadCountryFileBytes(rs_, *load_);
     std::uint32_t taken = 0;
     std::uint32_t notes = 0;
     for (;;) {
@@ -389,6 +421,9 @@ class TallySteps {
           case Kind::kNote:
             TakeNote(notes++);
             break;
+          case Kind::kProgress:
+            WriteProgress(rs_.console, step.record);
+            break;
           case Kind::kLast:
             return;
         }
@@ -403,6 +438,8 @@ class TallySteps {
   }
 
   RunState& rs_;  // read by both: on a line of its own
+  // The country file the thread loads before its first step; null: loaded.
+  const std::unique_ptr<CountryFileBytes> load_;
   // The thread's own: what it would otherwise read or write beside the line
   // loop's fields. The log's facts cannot change while it runs: a header line
   // ends it.
@@ -427,17 +464,22 @@ class TallySteps {
   std::thread thread_;  // last: started once the rest is made
 };
 
-bool StartTallySteps(RunState& rs) {
+bool MayStartTallySteps(const RunState& rs) {
   const ContestProfile& profile = ProfileOf(rs.contest);
-  if (rs.tallysteps != nullptr || profile.layout != QsoLayout::kRstExchange ||
-      !profile.country_file || rs.ctydatfound == 0 || rs.multi2 != 0 ||
-      rs.stopkind != StopKind::kNone ||
-      rs.tallystepsinloop || std::thread::hardware_concurrency() < 2) {
+  return rs.tallysteps == nullptr && rs.linelooprunning &&
+         !rs.tallystepsinloop && profile.layout == QsoLayout::kRstExchange &&
+         profile.country_file && rs.multi2 == 0 &&
+         rs.stopkind == StopKind::kNone &&
+         std::thread::hardware_concurrency() >= 2;
+}
+
+bool StartTallySteps(RunState& rs, std::unique_ptr<CountryFileBytes> load) {
+  if (!MayStartTallySteps(rs) || (load == nullptr && rs.ctydatfound == 0)) {
     return false;
   }
   Step* const ring = NewRing();
   if (ring == nullptr) return false;
-  auto* steps = new (std::nothrow) TallySteps(rs, ring);
+  auto* steps = new (std::nothrow) TallySteps(rs, ring, std::move(load));
   if (steps == nullptr) {
     FreeRing(ring);
     return false;
@@ -447,7 +489,16 @@ bool StartTallySteps(RunState& rs) {
     return false;
   }
   rs.tallysteps = steps;
+  rs.beforestop = [](RunState& r) { r.tallysteps->WaitForAll(); };
   return true;
+}
+
+void NoteProgress(RunState& rs) {
+  if (rs.tallysteps == nullptr) {
+    WriteProgress(rs.console, static_cast<std::uint32_t>(rs.qsorecords));
+    return;
+  }
+  rs.tallysteps->QueueProgress();
 }
 
 void QueueTallies(RunState& rs, RstMultiplier source) {
@@ -467,6 +518,7 @@ void NoteMissingExchange(RunState& rs) {
 
 void StopTallySteps(RunState& rs) {
   if (rs.tallysteps == nullptr) return;
+  rs.beforestop = nullptr;
   rs.tallysteps->Stop();
   delete rs.tallysteps;
   rs.tallysteps = nullptr;

@@ -17,10 +17,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "core/contest_table.h"
 #include "core/run_state.h"
+#include "country/country_file.h"
 
 namespace quorvel {
 
@@ -34,16 +36,20 @@ void CountRstMultiplier(RunState& rs, RstMultiplier source,
                         bool country_step_ran, bool dx_entrant,
                         FixedText<7>& stprov);
 
-// The contact from which the line loop hands its tallies to a thread: a
-// thread and its ring cost about as much as a few hundred contacts.
-inline constexpr std::int32_t kTalliesOnAThreadFrom = 1;
+// Whether the first-QSO gate may start the thread: for a contest of the RST
+// layout with a country file, a log without transmitter ids, read by ReadLog
+// (linelooprunning), with a second core to run it, a run not stopped, and
+// unless tallystepsinloop says otherwise.
+bool MayStartTallySteps(const RunState& rs);
 
-// Starts the thread, for the contacts after the current one: only for a
-// contest of the RST layout with the country file loaded, a log without
-// transmitter ids, a second core to run it, a run not stopped, and unless
-// tallystepsinloop says otherwise. False, with nothing started, otherwise (or when the system gives
-// no thread), and the tallies are taken in the line loop.
-bool StartTallySteps(RunState& rs);
+// Starts the thread at the first-QSO gate, for every contact from the first:
+// when MayStartTallySteps, and with the country file loaded or `load`, its
+// bytes read, which the thread loads before its first step (its notes to the
+// console and the report come first). False, with nothing started, otherwise
+// (or when the system gives no thread), and the tallies are taken in the line
+// loop.
+bool StartTallySteps(RunState& rs,
+                     std::unique_ptr<CountryFileBytes> load = nullptr);
 
 // Whether the tallies go to the thread.
 inline bool TallyStepsQueued(const RunState& rs) {
@@ -54,6 +60,10 @@ inline bool TallyStepsQueued(const RunState& rs) {
 // has judged (notadupe), as of its fields now: the hour totals, country step
 // and multiplier of a good one, and its mode as a transmitter.
 void QueueTallies(RunState& rs, RstMultiplier source);
+
+// The console's progress line at the current contact, after what the steps
+// handed over before it write.
+void NoteProgress(RunState& rs);
 
 // Notes in the report that the line in cabrecord has no received exchange,
 // after the notes of the contacts handed over before it: at once when no

@@ -265,6 +265,10 @@ struct RunState {
                                        // line loop takes them
   bool tallystepsinloop{};  // no thread takes the tallies: a test's choice,
                             // or a batch's, whose jobs take the cores already
+  bool linelooprunning{};   // ReadLog reads the lines: the first-QSO gate may
+                            // start the tallies' thread
+  void (*beforestop)(RunState&){};  // called before StopRun writes, while a
+                                    // thread writes in the loop's stead
   std::uint32_t tallystepsqueued{};  // steps the thread was given
   FixedText<kRecordCap>
       cabrecord{};      // the line, its LF kept (CR LF read as LF)
