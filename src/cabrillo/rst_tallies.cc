@@ -20,6 +20,7 @@
 #endif
 
 #if defined(__linux__)
+#include <sched.h>
 #include <sys/mman.h>
 #endif
 
@@ -88,6 +89,9 @@ namespace {
 constexpr std::uint32_t kRingSteps = 32768;
 static_assert((kRingSteps & (kRingSteps - 1)) == 0, "a power of two");
 
+// The thread takes only the country step (the line loop the other tallies).
+constexpr bool kCountryOnly = true;
+
 // Lines kept for the notes handed over; a line loop with as many notes
 // waiting waits for the thread.
 constexpr std::uint32_t kNoteLines = 64;
@@ -112,6 +116,34 @@ void Pause() {
   _mm_pause();
 #else
   std::this_thread::yield();
+#endif
+}
+
+// The processor the line loop runs on now, or -1 where the system does not
+// tell.
+int LineLoopCpu() {
+#if defined(__linux__)
+  return sched_getcpu();
+#else
+  return -1;
+#endif
+}
+
+// Keeps the calling thread off processor `cpu` (the line loop's) when the
+// process may run on others: a thread that shares the line loop's processor
+// takes its time instead of adding to it, and the system may leave the two
+// there together for many milliseconds.
+void KeepOffCpu(int cpu) {
+#if defined(__linux__)
+  if (cpu < 0) return;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+  if (!CPU_ISSET(cpu, &allowed) || CPU_COUNT(&allowed) < 2) return;
+  CPU_CLR(cpu, &allowed);
+  static_cast<void>(sched_setaffinity(0, sizeof allowed, &allowed));
+#else
+  static_cast<void>(cpu);
 #endif
 }
 
@@ -141,6 +173,7 @@ class Bytes {
 
 enum class Kind : std::uint8_t {
   kGood,      // a good contact's tallies
+  kCountry,   // its country step alone (and a multiplier that is the country)
   kDupe,      // a dupe's mode, learnt as a transmitter
   kNote,      // the next note
   kProgress,  // the console's progress line, at contact `record`
@@ -211,8 +244,12 @@ class TallySteps {
 
   // Starts the thread; false when the system gives none.
   bool Start() {
+    const int loop_cpu = LineLoopCpu();
     try {
-      thread_ = std::thread([this] { TakeSteps(); });
+      thread_ = std::thread([this, loop_cpu] {
+        KeepOffCpu(loop_cpu);
+        TakeSteps();
+      });
     } catch (const std::system_error&) {
       return false;
     }
@@ -232,7 +269,9 @@ class TallySteps {
     step.nfreq = rs_.nfreq;
     step.band = static_cast<std::uint8_t>(rs_.band);
     step.source = source;
-    step.kind = good ? Kind::kGood : Kind::kDupe;
+    step.kind = !good ? Kind::kDupe
+                : country_only_ ? Kind::kCountry
+                                : Kind::kGood;
     Write(NextStep(), step);
     Made();
   }
@@ -367,7 +406,9 @@ class TallySteps {
   // transmitter, the multiplier.
   void TakeGood(const Step& step) {
     const std::size_t band = step.band;
-    UpdateHourTotals(rs_, step.time, step.nfreq, band, singleop_);
+    if (step.kind == Kind::kGood) {
+      UpdateHourTotals(rs_, step.time, step.nfreq, band, singleop_);
+    }
     const FixedText<kCallCap> call = step.call.Get();
     // A country file that holds no country leaves the call area alone.
     const bool country_step = rs_.ctydatfound != 0;
@@ -375,6 +416,15 @@ class TallySteps {
       CountContactCountry(rs_, {call.view(), band, step.record});
     } else {
       CountCallAreaOf(rs_, call.view());
+    }
+    if (step.kind == Kind::kCountry) {
+      // The line loop took the rest; only a multiplier that is the country
+      // comes here.
+      if (step.source == RstMultiplier::kDxStateOrCountry) {
+        CountRstMultiplier(rs_, step.source, step.exch.Get().view(), band,
+                           country_step, dx_entrant_, stprov_);
+      }
+      return;
     }
     if (mixed_) {
       const FixedText<2> mode = step.txmode.Get();
@@ -411,6 +461,7 @@ class TallySteps {
         const Step& step = ring_[taken % kRingSteps];
         switch (step.kind) {
           case Kind::kGood:
+          case Kind::kCountry:
             TakeGood(step);
             break;
           case Kind::kDupe:
@@ -438,6 +489,7 @@ class TallySteps {
   }
 
   RunState& rs_;  // read by both: on a line of its own
+  const bool country_only_ = kCountryOnly;
   // The country file the thread loads before its first step; null: loaded.
   const std::unique_ptr<CountryFileBytes> load_;
   // The thread's own: what it would otherwise read or write beside the line
@@ -503,7 +555,22 @@ void NoteProgress(RunState& rs) {
 
 void QueueTallies(RunState& rs, RstMultiplier source) {
   const bool good = rs.notadupe != 0;
-  if (!good && !rs.categoryismixed) return;
+  if (kCountryOnly) {
+    // The line loop takes the hour totals (in the dupe sheet), the mode and
+    // any multiplier but the country.
+    if (rs.categoryismixed) {
+      noteTransmitter(rs, rs.txmode.view());
+      if (good) countTransmitterQso(rs, rs.txmode.view());
+    }
+    if (!good) return;
+    if (source != RstMultiplier::kDxStateOrCountry) {
+      CountRstMultiplier(rs, source, rs.rxexch.view(),
+                         static_cast<std::size_t>(rs.band), true,
+                         rs.arrlsectionisdx != 0, rs.stprov);
+    }
+  } else if (!good && !rs.categoryismixed) {
+    return;
+  }
   rs.tallysteps->QueueContact(good, source);
   ++rs.tallystepsqueued;
 }
