@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <new>
-#include <utility>
 #include <system_error>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -32,10 +32,6 @@
 
 namespace quorvel {
 namespace {
-
-void WriteProgress(std::FILE* console, std::uint32_t qso) {
-  std::fprintf(console, "\nProcessing QSO number %u", static_cast<unsigned>(qso));
-}
 
 bool AllDigits(std::string_view text) {
   for (char c : text) {
@@ -79,18 +75,15 @@ void CountRstMultiplier(RunState& rs, RstMultiplier source,
 
 namespace {
 
-// Steps in the ring, 64 bytes each: 2 MiB. The thread takes a good contact's
-// tallies in some 100 ns once its call is known, the line loop reads a contact
-// in some 150, but a new call costs the thread more (its country lookup, the
-// country index filed, fresh pages): at the start of a log, where most calls
-// are new, the thread falls thousands of contacts behind and catches up as the
-// calls repeat. The ring holds some 5 ms of the line loop's contacts, so that
-// the line loop seldom waits for it.
+// Steps in the ring, 64 bytes each: 2 MiB. The thread takes the country step
+// of a call worked before in some 50 ns and the line loop reads a contact in
+// some 150, but the thread first loads the country file, and a new call costs
+// it more (its lookup, the country index filed, fresh pages): at the start of
+// a log, where most calls are new, the thread falls thousands of contacts
+// behind and catches up as the calls repeat. The ring holds some 5 ms of the
+// line loop's contacts, so that the line loop seldom waits for it.
 constexpr std::uint32_t kRingSteps = 32768;
 static_assert((kRingSteps & (kRingSteps - 1)) == 0, "a power of two");
-
-// The thread takes only the country step (the line loop the other tallies).
-constexpr bool kCountryOnly = true;
 
 // Lines kept for the notes handed over; a line loop with as many notes
 // waiting waits for the thread.
@@ -107,9 +100,9 @@ constexpr std::chrono::microseconds kNap{50};
 // Turns of the line loop's wait loop before it yields: a few microseconds.
 constexpr int kSpins = 64;
 
-// Turns of the thread's wait loop before it naps: some tens of microseconds,
-// longer than the line loop takes to hand over its next steps.
-constexpr int kThreadSpins = 4096;
+// Turns of the thread's wait loop before it naps: a few microseconds. A nap
+// costs the line loop nothing: the ring takes its steps meanwhile.
+constexpr int kThreadSpins = 256;
 
 void Pause() {
 #if defined(__SSE2__)
@@ -172,9 +165,8 @@ class Bytes {
 };
 
 enum class Kind : std::uint8_t {
-  kGood,      // a good contact's tallies
-  kCountry,   // its country step alone (and a multiplier that is the country)
-  kDupe,      // a dupe's mode, learnt as a transmitter
+  kCountry,   // a good contact's country step, and a multiplier that is the
+              // country
   kNote,      // the next note
   kProgress,  // the console's progress line, at contact `record`
   kLast,      // no step follows: the thread ends
@@ -184,12 +176,9 @@ enum class Kind : std::uint8_t {
 struct alignas(64) Step {
   Bytes<FixedText<kCallCap>> call;  // received call
   Bytes<FixedText<6>> exch;         // received exchange
-  Bytes<FixedText<2>> txmode;       // mode as written
-  std::uint32_t record;             // dupe record of the call; 0: none
-  std::uint32_t time;               // minute of day
-  std::int32_t nfreq;               // frequency in kHz
+  std::uint32_t record;  // dupe record of the call (0: none), or the contact
   std::uint8_t band;
-  RstMultiplier source;  // the contest's multiplier
+  bool multiplier;  // the state-or-country multiplier after the country step
   Kind kind;
 };
 static_assert(sizeof(Step) == 64 && std::is_trivially_copyable_v<Step>);
@@ -226,6 +215,16 @@ Step* NewRing() { return new (std::nothrow) Step[kRingSteps]; }
 void FreeRing(Step* ring) { delete[] ring; }
 #endif
 
+void WriteProgress(std::FILE* console, std::uint32_t qso) {
+  std::fprintf(console, "\nProcessing QSO number %u",
+               static_cast<unsigned>(qso));
+}
+
+void WriteMissingExchange(std::FILE* report, const char* line) {
+  std::fprintf(report, "\n-->Exchange missing from the following line:\n%s",
+               line);
+}
+
 }  // namespace
 
 class TallySteps {
@@ -233,8 +232,6 @@ class TallySteps {
   TallySteps(RunState& rs, Step* ring, std::unique_ptr<CountryFileBytes> load)
       : rs_(rs),
         load_(std::move(load)),
-        singleop_(rs.singleop != 0),
-        mixed_(rs.categoryismixed),
         dx_entrant_(rs.arrlsectionisdx != 0),
         ring_(ring) {}
   TallySteps(const TallySteps&) = delete;
@@ -256,40 +253,26 @@ class TallySteps {
     return true;
   }
 
-  // Queues the tallies of the current contact.
-  void QueueContact(bool good, RstMultiplier source) {
+  // Queues the country step of the current good contact.
+  void QueueCountry(bool multiplier) {
     Step step{};
     step.call.Put(rs_.rxcall);
     step.exch.Put(rs_.rxexch);
-    step.txmode.Put(rs_.txmode);
     const bool entered =
         rs_.dupeslot != 0 && rs_.dupeslotline == rs_.cablinenumber;
     step.record = entered ? static_cast<std::uint32_t>(rs_.dupeslot) : 0;
-    step.time = rs_.thistxtimeint;
-    step.nfreq = rs_.nfreq;
     step.band = static_cast<std::uint8_t>(rs_.band);
-    step.source = source;
-    step.kind = !good ? Kind::kDupe
-                : country_only_ ? Kind::kCountry
-                                : Kind::kGood;
-    Write(NextStep(), step);
-    Made();
+    step.multiplier = multiplier;
+    step.kind = Kind::kCountry;
+    Queue(step);
   }
-
 
   // Queues the progress line of the current contact.
   void QueueProgress() {
     Step step{};
     step.kind = Kind::kProgress;
     step.record = static_cast<std::uint32_t>(rs_.qsorecords);
-    Write(NextStep(), step);
-    Made();
-  }
-
-  // Hands over every step queued and waits until the thread has taken them.
-  void WaitForAll() {
-    HandOver();
-    free_from_ = WaitFor(taken_, made_);
+    Queue(step);
   }
 
   // Queues the note on the current line.
@@ -302,16 +285,20 @@ class TallySteps {
     ++notes_made_;
     Step step{};
     step.kind = Kind::kNote;
-    Write(NextStep(), step);
-    Made();
+    Queue(step);
+  }
+
+  // Hands over every step queued and waits until the thread has taken them.
+  void WaitForAll() {
+    HandOver();
+    free_from_ = WaitFor(taken_, made_);
   }
 
   // Queues the last step, after which the thread ends, and joins it.
   void Stop() {
     Step step{};
     step.kind = Kind::kLast;
-    Write(NextStep(), step);
-    Made();
+    Queue(step);
     HandOver();
     Wake();
     thread_.join();
@@ -323,7 +310,6 @@ class TallySteps {
   // give it up, holding up every store the line loop makes after it.
   static void Write(Step& slot, const Step& step) {
 #if defined(__SSE2__)
-    static_assert(sizeof(Step) == 64);
     const auto* from = reinterpret_cast<const __m128i*>(&step);
     auto* to = reinterpret_cast<__m128i*>(&slot);
     _mm_stream_si128(to, _mm_loadu_si128(from));
@@ -335,17 +321,14 @@ class TallySteps {
 #endif
   }
 
-  // The ring's slot for the next step, once the thread has taken the step
-  // that was in it.
-  Step& NextStep() {
+  // Writes the step into the ring's next slot, once the thread has taken the
+  // step that was in it.
+  void Queue(const Step& step) {
     if (made_ - free_from_ == kRingSteps) {
       HandOver();
       free_from_ = WaitFor(taken_, made_ - kRingSteps + 1);
     }
-    return ring_[made_ % kRingSteps];
-  }
-
-  void Made() {
+    Write(ring_[made_ % kRingSteps], step);
     ++made_;
     if (made_ % kHandOver == 0) HandOver();
   }
@@ -401,39 +384,22 @@ class TallySteps {
     return queued;
   }
 
-  // A good contact's tallies, in the line loop's order: the hour totals
-  // (which the dupe sheet takes in the loop), the country step, the mode as a
-  // transmitter, the multiplier.
-  void TakeGood(const Step& step) {
+  // A good contact's country step, or its call area alone where the country
+  // file held no country, and the multiplier that needs its country.
+  void TakeCountry(const Step& step) {
     const std::size_t band = step.band;
-    if (step.kind == Kind::kGood) {
-      UpdateHourTotals(rs_, step.time, step.nfreq, band, singleop_);
-    }
     const FixedText<kCallCap> call = step.call.Get();
-    // A country file that holds no country leaves the call area alone.
     const bool country_step = rs_.ctydatfound != 0;
     if (country_step) {
       CountContactCountry(rs_, {call.view(), band, step.record});
     } else {
       CountCallAreaOf(rs_, call.view());
     }
-    if (step.kind == Kind::kCountry) {
-      // The line loop took the rest; only a multiplier that is the country
-      // comes here.
-      if (step.source == RstMultiplier::kDxStateOrCountry) {
-        CountRstMultiplier(rs_, step.source, step.exch.Get().view(), band,
-                           country_step, dx_entrant_, stprov_);
-      }
-      return;
+    if (step.multiplier) {
+      CountRstMultiplier(rs_, RstMultiplier::kDxStateOrCountry,
+                         step.exch.Get().view(), band, country_step,
+                         dx_entrant_, stprov_);
     }
-    if (mixed_) {
-      const FixedText<2> mode = step.txmode.Get();
-      noteTransmitter(rs_, mode.view());
-      countTransmitterQso(rs_, mode.view(), band);
-    }
-    const FixedText<6> exch = step.exch.Get();
-    CountRstMultiplier(rs_, step.source, exch.view(), band, country_step,
-                       dx_entrant_, stprov_);
   }
 
   void TakeNote(std::uint32_t n) {
@@ -442,16 +408,9 @@ class TallySteps {
     notes_taken_.store(n + 1, std::memory_order_release);
   }
 
- public:
-  static void WriteMissingExchange(std::FILE* report, const char* line) {
-    std::fprintf(report, "\n-->Exchange missing from the following line:\n%s",
-                 line);
-  }
-
- private:
-  // The thread: every step in the order queued, up to the last.
+  // The thread: the country file's load, if it was left to it, then every
+  // step in the order queued, up to the last.
   void TakeSteps() {
-    // The country file first, where the line loop read it for the thread.
     if (load_ != nullptr) LoadCountryFileBytes(rs_, *load_);
     std::uint32_t taken = 0;
     std::uint32_t notes = 0;
@@ -460,14 +419,8 @@ class TallySteps {
       for (; taken != queued; ++taken) {
         const Step& step = ring_[taken % kRingSteps];
         switch (step.kind) {
-          case Kind::kGood:
           case Kind::kCountry:
-            TakeGood(step);
-            break;
-          case Kind::kDupe:
-            if (mixed_) {
-              noteTransmitter(rs_, step.txmode.Get().view());
-            }
+            TakeCountry(step);
             break;
           case Kind::kNote:
             TakeNote(notes++);
@@ -489,15 +442,12 @@ class TallySteps {
   }
 
   RunState& rs_;  // read by both: on a line of its own
-  const bool country_only_ = kCountryOnly;
   // The country file the thread loads before its first step; null: loaded.
   const std::unique_ptr<CountryFileBytes> load_;
   // The thread's own: what it would otherwise read or write beside the line
   // loop's fields. The log's facts cannot change while it runs: a header line
   // ends it.
   alignas(64) FixedText<7> stprov_;  // stprov
-  const bool singleop_;              // singleop
-  const bool mixed_;                 // categoryismixed
   const bool dx_entrant_;            // arrlsectionisdx
   // The line loop's own.
   alignas(64) std::uint32_t made_ = 0;  // steps queued
@@ -545,6 +495,25 @@ bool StartTallySteps(RunState& rs, std::unique_ptr<CountryFileBytes> load) {
   return true;
 }
 
+void QueueTallies(RunState& rs, RstMultiplier source) {
+  const bool good = rs.notadupe != 0;
+  // The mode as a transmitter, and a multiplier that is not the country: the
+  // line loop's, as in the loop.
+  if (rs.categoryismixed) {
+    noteTransmitter(rs, rs.txmode.view());
+    if (good) countTransmitterQso(rs, rs.txmode.view());
+  }
+  if (!good) return;
+  const bool after_country = source == RstMultiplier::kDxStateOrCountry;
+  if (!after_country) {
+    CountRstMultiplier(rs, source, rs.rxexch.view(),
+                       static_cast<std::size_t>(rs.band), true,
+                       rs.arrlsectionisdx != 0, rs.stprov);
+  }
+  rs.tallysteps->QueueCountry(after_country);
+  ++rs.tallystepsqueued;
+}
+
 void NoteProgress(RunState& rs) {
   if (rs.tallysteps == nullptr) {
     WriteProgress(rs.console, static_cast<std::uint32_t>(rs.qsorecords));
@@ -553,31 +522,9 @@ void NoteProgress(RunState& rs) {
   rs.tallysteps->QueueProgress();
 }
 
-void QueueTallies(RunState& rs, RstMultiplier source) {
-  const bool good = rs.notadupe != 0;
-  if (kCountryOnly) {
-    // The line loop takes the hour totals (in the dupe sheet), the mode and
-    // any multiplier but the country.
-    if (rs.categoryismixed) {
-      noteTransmitter(rs, rs.txmode.view());
-      if (good) countTransmitterQso(rs, rs.txmode.view());
-    }
-    if (!good) return;
-    if (source != RstMultiplier::kDxStateOrCountry) {
-      CountRstMultiplier(rs, source, rs.rxexch.view(),
-                         static_cast<std::size_t>(rs.band), true,
-                         rs.arrlsectionisdx != 0, rs.stprov);
-    }
-  } else if (!good && !rs.categoryismixed) {
-    return;
-  }
-  rs.tallysteps->QueueContact(good, source);
-  ++rs.tallystepsqueued;
-}
-
 void NoteMissingExchange(RunState& rs) {
   if (rs.tallysteps == nullptr) {
-    TallySteps::WriteMissingExchange(rs.outfile, rs.cabrecord.c_str());
+    WriteMissingExchange(rs.outfile, rs.cabrecord.c_str());
     return;
   }
   rs.tallysteps->QueueNote();
