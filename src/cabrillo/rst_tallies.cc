@@ -24,6 +24,7 @@
 #include <sys/mman.h>
 #endif
 
+#include "core/block_reader.h"
 #include "core/char_class.h"
 #include "country/call_resolution.h"
 #include "country/country_file.h"
@@ -84,6 +85,12 @@ namespace {
 // line loop's contacts, so that the line loop seldom waits for it.
 constexpr std::uint32_t kRingSteps = 32768;
 static_assert((kRingSteps & (kRingSteps - 1)) == 0, "a power of two");
+
+// The shortest log whose tallies a thread takes: some 3,000 contacts, which
+// the line loop reads in about half a millisecond, about what the thread, its
+// ring and the wait for the country file's load cost a shorter log. A log of
+// unknown length (a pipe) keeps them in the loop.
+constexpr std::int64_t kThreadFromLogBytes = 256 * 1024;
 
 // Lines kept for the notes handed over; a line loop with as many notes
 // waiting waits for the thread.
@@ -472,6 +479,8 @@ bool MayStartTallySteps(const RunState& rs) {
          !rs.tallystepsinloop && profile.layout == QsoLayout::kRstExchange &&
          profile.country_file && rs.multi2 == 0 &&
          rs.stopkind == StopKind::kNone &&
+         (rs.tallystepsanylog ||
+          RegularFileSize(rs.incabfile) >= kThreadFromLogBytes) &&
          std::thread::hardware_concurrency() >= 2;
 }
 

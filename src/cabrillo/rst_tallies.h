@@ -37,9 +37,10 @@ void CountRstMultiplier(RunState& rs, RstMultiplier source,
                         FixedText<7>& stprov);
 
 // Whether the first-QSO gate may start the thread: for a contest of the RST
-// layout with a country file, a log without transmitter ids, read by ReadLog
-// (linelooprunning), with a second core to run it, a run not stopped, and
-// unless tallystepsinloop says otherwise.
+// layout with a country file, a log without transmitter ids long enough to
+// pay for a thread (a regular file of some thousands of contacts), read by
+// ReadLog (linelooprunning), with a second core to run it, a run not stopped,
+// and unless tallystepsinloop says otherwise.
 bool MayStartTallySteps(const RunState& rs);
 
 // Starts the thread at the first-QSO gate, for every contact from the first:

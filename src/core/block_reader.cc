@@ -137,16 +137,7 @@ namespace {
 
 // A regular file: a read of it ends, with its bytes or an error, without
 // waiting on anyone.
-bool IsRegularFile(std::FILE* file) {
-#if defined(_WIN32)
-  struct _stat64 st {};
-  return _fstat64(_fileno(file), &st) == 0 &&
-         (st.st_mode & _S_IFMT) == _S_IFREG;
-#else
-  struct stat st {};
-  return fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
-#endif
-}
+bool IsRegularFile(std::FILE* file) { return RegularFileSize(file) >= 0; }
 
 bool TakeAheadBlock(BlockReader& reader) {
   const auto [bytes, got] = reader.ahead->Next();
@@ -157,6 +148,18 @@ bool TakeAheadBlock(BlockReader& reader) {
 }
 
 }  // namespace
+
+std::int64_t RegularFileSize(std::FILE* file) {
+#if defined(_WIN32)
+  struct _stat64 st {};
+  if (_fstat64(_fileno(file), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG)
+    return -1;
+#else
+  struct stat st {};
+  if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+#endif
+  return static_cast<std::int64_t>(st.st_size);
+}
 
 bool FillBlock(BlockReader& reader, std::FILE* file) {
   reader.pos = 0;

@@ -75,6 +75,10 @@ bool StartReadAhead(BlockReader& reader, std::FILE* file);
 // `reader`. Must come before the file is closed.
 void StopReadAhead(BlockReader& reader);
 
+// The size in bytes of `file`, a regular file; -1 for any other (a pipe, a
+// terminal, a directory) or when the system does not tell.
+std::int64_t RegularFileSize(std::FILE* file);
+
 // Reads the first byte of `file` through the stream's own buffer and puts it
 // back; false when that read fails (a directory opens, then fails its first
 // read). The first read of every file is so one of the system's block size,

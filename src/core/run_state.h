@@ -265,6 +265,8 @@ struct RunState {
                                        // line loop takes them
   bool tallystepsinloop{};  // no thread takes the tallies: a test's choice,
                             // or a batch's, whose jobs take the cores already
+  bool tallystepsanylog{};  // a test's choice: a thread for a log of any
+                            // length, a pipe's too
   bool linelooprunning{};   // ReadLog reads the lines: the first-QSO gate may
                             // start the tallies' thread
   void (*beforestop)(RunState&){};  // called before StopRun writes, while a

@@ -1,7 +1,5 @@
 #include "country/country_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -650,19 +648,6 @@ void EndLoad(RunState& rs, const CountryReader& reader, const char* name) {
     rs.numberofctydatcalls = kCtyRecords;
   }
   BuildIndexes(rs);
-}
-
-// The size of a regular file, else -1.
-std::int64_t RegularFileSize(std::FILE* file) {
-#if defined(_WIN32)
-  struct _stat64 st {};
-  if (_fstat64(_fileno(file), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG)
-    return -1;
-#else
-  struct stat st {};
-  if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-#endif
-  return static_cast<std::int64_t>(st.st_size);
 }
 
 // The most bytes ReadCountryFileBytes keeps: a larger file is read as it is
