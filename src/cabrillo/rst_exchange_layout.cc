@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "cabrillo/rst_tallies.h"
 #include "cabrillo/field_scanner.h"
+#include "cabrillo/rst_tallies.h"
 #include "cabrillo/transmitter_id.h"
 #include "country/call_resolution.h"
 #include "stats/dupe_sheet.h"

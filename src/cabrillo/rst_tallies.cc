@@ -465,7 +465,7 @@ class TallySteps {
   alignas(64) std::atomic<std::uint32_t> queued_{0};  // steps handed over
   alignas(64) std::atomic<std::uint32_t> taken_{0};   // steps taken
   std::atomic<std::uint32_t> notes_taken_{0};         // notes written
-  alignas(64) std::mutex mutex_;  // for steps_queued_ alone
+  alignas(64) std::mutex mutex_;                      // for steps_queued_ alone
   std::condition_variable steps_queued_;  // the line loop waits for the thread
   // Written only as steps are queued.
   Step* ring_ = nullptr;

@@ -251,6 +251,9 @@ inline constexpr std::uint32_t kFactDomestic = 1u << (kFactContShift + 3);
 
 // Every value of one run. Zeroed however it is made, except the few start
 // values given here; tables keep the 1-based slots the data defines.
+// Multiplier keys by slot.
+using MultKeyTable = std::array<FixedText<kMultKeyCap>, kMultSlots>;
+
 struct RunState {
   // ---- driver: files and the current line ----
   FixedText<kFileNameCap> cabfilename{};  // name of the log
@@ -260,18 +263,18 @@ struct RunState {
   std::FILE* outfile{};                   // the report, open for the run
   std::FILE* console{};                   // standard output, or a test's file
   std::FILE* consolein{};                 // standard input, or a test's file
-  class TallySteps* tallysteps{};  // the thread taking the country steps
-                                       // (cabrillo/rst_tallies); null: the
-                                       // line loop takes them
+  class TallySteps* tallysteps{};         // the thread taking the country steps
+                                          // (cabrillo/rst_tallies); null: the
+                                          // line loop takes them
   bool tallystepsinloop{};  // no thread takes the tallies: a test's choice,
                             // or a batch's, whose jobs take the cores already
   bool tallystepsanylog{};  // a test's choice: a thread for a log of any
                             // length, a pipe's too
   bool linelooprunning{};   // ReadLog reads the lines: the first-QSO gate may
                             // start the tallies' thread
-  void (*beforestop)(RunState&){};  // called before StopRun writes, while a
-                                    // thread writes in the loop's stead
-  std::uint32_t tallystepsqueued{};  // steps the thread was given
+  void (*beforestop)(RunState&){};   // called before StopRun writes, while a
+                                     // thread writes in the loop's stead
+  std::uint32_t tallystepsqueued{};  // country steps given to the thread
   FixedText<kRecordCap>
       cabrecord{};      // the line, its LF kept (CR LF read as LF)
   bool cabrecordcut{};  // a longer line's dropped part held more than blanks
@@ -377,12 +380,10 @@ struct RunState {
                                        // ahead (driver), if any
   std::uint64_t dupehinthash{};  // its hash in the dupe index, when the index
                                  // had started
-  bool dupehinted{};  // dupehintcall and dupehinthash hold a guess
+  bool dupehinted{};             // dupehintcall and dupehinthash hold a guess
 
   // ---- stats/time_tallies ----
-  // From here to the keyed tallies the fields are the tallies' thread's while
-  // it runs: on lines of their own.
-  alignas(64) std::array<std::int32_t, kHourSlots + 1>
+  std::array<std::int32_t, kHourSlots + 1>
       Hourprefixes{};  // UTC hour of slots 1 to 53, set by buildHourTable
   HourBandTable HourBandTotals{};     // good contacts by hour slot and band
   HourBandTable tx0HourBandTotals{};  // the same for tx0
@@ -407,10 +408,10 @@ struct RunState {
   std::uint32_t tx1totalnetq{};    // good contacts counted for tx1
 
   // ---- stats/keyed_tallies ----
-  // Written by the country steps' thread for the state-or-country multiplier:
-  // on a line of its own.
-  alignas(64) std::array<FixedText<kMultKeyCap>, kMultSlots>
-      Multprefixes{};  // multiplier keys from slot 1, in order first worked
+  // The tallies' thread counts the state-or-country multiplier, from a line
+  // of its own.
+  alignas(64) MultKeyTable Multprefixes{};  // multiplier keys from slot 1, in
+                                            // order first worked
   std::array<BandRow, kMultSlots> Multtotals{};  // row 0: band totals
   KeyIndex multindex{};                          // Multprefixes' keys
   ShortKeyCache multcache{};                     // short keys of Multprefixes
@@ -461,12 +462,8 @@ struct RunState {
                                    // ctypartialroom
   std::int32_t ctypartialroom{};   // texts ctypartial was started for
   bool ctywholecallsfiled{};       // the "=" entries are in ctypartial too
-  // From here to the next line of 64 bytes the fields are the country
-  // step's, which a thread may write while the line loop runs: no field the
-  // line loop uses then shares their lines.
-  alignas(64) std::int32_t ctypfx{};  // fill cursor while loading, then the
-                                      // record Findcountryprefix resolved
-                                      // (0-based)
+  std::int32_t ctypfx{};  // fill cursor while loading, then the record that
+                          // Findcountryprefix resolved (0-based)
   std::int32_t numberofctydatcalls{};  // entries loaded by loadCountryFile
   std::int32_t numberofctyprefixes{};  // countries read by loadCountryFile
   std::int32_t ctydatfound{};  // 1: loadCountryFile opened the file at the
@@ -493,8 +490,7 @@ struct RunState {
       callareatot{};  // good contacts by callarea
 
   // ---- cabrillo/sweepstakes_layout ----
-  alignas(64) std::int32_t precedenta{};  // good contacts with received
-                                          // precedent A
+  std::int32_t precedenta{};  // good contacts with received precedent A
   std::int32_t precedentb{};  // ... B
   std::int32_t precedentm{};  // ... M
   std::int32_t precedentq{};  // ... Q

@@ -288,7 +288,9 @@ void CountContOnBand(RunState& rs, std::size_t band) {
 
 }  // namespace
 
-void ResolveCallCountry(RunState& rs) { ResolveContact(rs, CurrentContact(rs)); }
+void ResolveCallCountry(RunState& rs) {
+  ResolveContact(rs, CurrentContact(rs));
+}
 
 void HintNewCallCountry(const RunState& rs, char first, char second) {
   if (rs.ctydatfound == 0) return;

@@ -71,7 +71,8 @@ class CountryReader {
   // The next block into ctyblock, as FillBlock reads it.
   bool Fill() {
     BlockReader& in = rs_.ctyblock;
-    return bytes_ != nullptr ? bytes_->Replay(in, replayed_) : FillBlock(in, file_);
+    return bytes_ != nullptr ? bytes_->Replay(in, replayed_)
+                             : FillBlock(in, file_);
   }
   int Get() {
     BlockReader& in = rs_.ctyblock;
@@ -599,10 +600,12 @@ std::FILE* OpenCountryFile(const char*& name) {
 }
 
 void NoteMissingCountryFile(RunState& rs) {
-  std::fprintf(rs.console,
-               "\n==> CTY.DAT not found.  Country Stats will not be produced.\n");
-  std::fprintf(rs.outfile,
-               "\n==> CTY.DAT not found.  Country Stats will not be produced.\n");
+  std::fprintf(
+      rs.console,
+      "\n==> CTY.DAT not found.  Country Stats will not be produced.\n");
+  std::fprintf(
+      rs.outfile,
+      "\n==> CTY.DAT not found.  Country Stats will not be produced.\n");
 }
 
 // The load's start: an empty table, and ctyblock ready for the file's first

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "cabrillo/rst_tallies.h"
 #include "cabrillo/header_tags.h"
+#include "cabrillo/rst_tallies.h"
 #include "core/block_reader.h"
 #include "core/byte_order_mark.h"
 #include "core/run_stop.h"
