@@ -40,25 +40,30 @@ constexpr const char* kCountryFile =
     "Brazil:                   11:  15:  SA:  -10.00:    53.00:     3.0:  PY:\n"
     "    PP,PY;\n";
 
-// What a run of the program leaves: its exit status, console and report, and
-// its run state for the tallies.
+// What a run of the program leaves: its exit status, console, report and
+// companions (JSON and chart), and its run state for the tallies.
 struct Outcome {
   ExitStatus status;
   std::string console;
   std::string report;
+  std::string json;
+  std::string chart;
   RunStatePtr rs;
 };
 
-// Runs the program in-process on `log` with the country file above, the
-// tallies kept in the line loop or handed to their thread.
+// Runs the program in-process on `log` with the country file above and both
+// companions asked for, the tallies kept in the line loop or handed to their
+// thread.
 Outcome RunLog(const std::string& log, bool in_loop) {
   TempDir dir;
   ScopedCwd cwd(dir.path());
   WriteFile("log", log);
   WriteFile("CTY.DAT", kCountryFile);
-  Outcome out{ExitStatus::kReportWritten, {}, {}, NewRunState()};
+  Outcome out{ExitStatus::kReportWritten, {}, {}, {}, {}, NewRunState()};
   RunState& rs = *out.rs;
   rs.console = std::tmpfile();
+  static_cast<void>(rs.jsonfilename.assign("log.json"));
+  static_cast<void>(rs.chartfilename.assign("log.svg"));
   rs.tallystepsinloop = in_loop;
   std::string prog = "quorvel";
   std::string in = "log";
@@ -69,6 +74,8 @@ Outcome RunLog(const std::string& log, bool in_loop) {
   std::fclose(rs.console);
   rs.console = nullptr;
   out.report = ReadFile("report");
+  out.json = ReadFile("log.json");
+  out.chart = ReadFile("log.svg");
   return out;
 }
 
@@ -141,8 +148,8 @@ std::string LongCqWwLog(int contacts, int calls, bool mixed) {
 }
 
 // The thread takes the tallies the line loop would: for every log the two
-// give the same console, report and exit status, and the threaded run did
-// hand its contacts to the thread.
+// give the same console, report, companions and exit status, and the
+// threaded run did hand its contacts to the thread.
 TEST(RstTallies, TheThreadGivesEveryByteTheLineLoopGives) {
   if (std::thread::hardware_concurrency() < 2) {
     GTEST_SKIP() << "one core: the tallies are never handed to a thread";
@@ -304,6 +311,12 @@ TEST(RstTallies, TheThreadGivesEveryByteTheLineLoopGives) {
     EXPECT_EQ(loop.status, thread.status);
     EXPECT_EQ(loop.console, thread.console);
     EXPECT_EQ(loop.report, thread.report);
+    if (c.status == ExitStatus::kReportWritten) {
+      EXPECT_NE("", thread.json);
+      EXPECT_NE("", thread.chart);
+    }
+    EXPECT_EQ(loop.json, thread.json);
+    EXPECT_EQ(loop.chart, thread.chart);
     if (c.check) {
       c.check(*loop.rs);
       c.check(*thread.rs);
