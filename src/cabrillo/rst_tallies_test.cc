@@ -80,7 +80,7 @@ Outcome RunLog(const std::string& log, bool in_loop) {
 }
 
 // A CQ-WW-CW contact line of the single operator OH2XX, the received
-// exchange as given ("   " for none).
+// exchange as given (blanks for none: the line ends in them).
 std::string CqWw(const char* khz, const char* time, const char* call,
                  const char* exch) {
   char line[128];
@@ -175,9 +175,9 @@ TEST(RstTallies, TheThreadGivesEveryByteTheLineLoopGives) {
   struct Case {
     const char* name;
     std::string log;
-    // Tallies worked by hand, where a case has them.
     ExitStatus status = ExitStatus::kReportWritten;
     std::uint32_t queued = 1;  // steps handed to the thread, at least
+    // Tallies worked by hand, where a case has them.
     std::function<void(const RunState&)> check = nullptr;
   };
   const std::string cqww_body = kCqWwNotes.substr(kCqWwHead.size());
