@@ -267,23 +267,6 @@ TEST(RstTallies, TheThreadGivesEveryByteTheLineLoopGives) {
        kCqWwHead + cqww_body.substr(0, cqww_body.rfind("END-OF-LOG:"))},
       {"ALastLineWithoutItsLineEnd",  // L10 last, its exchange missing
        kCqWwHead + cqww_body.substr(0, cqww_body.rfind("QSO: 21020") - 1)},
-      {"WrongGuessesOfTheNextCall",
-       // The call of the next line is guessed at the column where the call
-       // of the line before began, after a blank. L4 is written shorter: the
-       // guess reads its received RST, "599", not its call K1. Each dupe must
-       // still find its call's record: L4 and L5 are dupes of L1 and L2.
-       kCqWwHead + "QSO: 14025 CW 2023-11-25 1200 OH2XX 599 15 K1 599 05\n" +
-           "QSO: 14025 CW 2023-11-25 1201 OH2XX 599 15 DL1ABC 599 14\n" +
-           "QSO: 14025 CW 2023-11-25 1202 OH2XX 599 15 JA1ABC 599 25\n" +
-           "QSO: 14025 CW 2023-11-25 1203 OH2 599 1 K1 599 05\n" +
-           "QSO: 14025 CW 2023-11-25 1204 OH2XX 599 15 DL1ABC 599 14\n" +
-           "END-OF-LOG:\n",
-       ExitStatus::kReportWritten, 1,
-       [](const RunState& rs) {
-         EXPECT_EQ(2, rs.totaldupes);
-         EXPECT_EQ(3u, rs.totalnetq);
-         EXPECT_EQ(3u, rs.totaldscalls);
-       }},
       {"ALongLogTurnsTheRingOver", LongCqWwLog(20000, 300, true),
        ExitStatus::kReportWritten, 20000 - 1},
       {"ALongLogOfManyCallsTurnsTheRingOver", LongCqWwLog(20000, 7001, false),
@@ -399,6 +382,29 @@ TEST(RstTallies, NotesStandInLineOrderAndTheTalliesCountAsWorkedByHand) {
       EXPECT_EQ(counts[s], rs.Multtotals[s + 1][kTotalSlot]);
     }
     EXPECT_TRUE(rs.Multprefixes[6].empty());
+  }
+}
+
+// The call of the next line is guessed a line ahead at the column where the
+// call of the line before began, after a blank, and the dupe sheet takes the
+// guess's hash when the guess is the line's call. L4 is written shorter: the
+// guess reads its received RST, "599", not its call K1. Each dupe must still
+// find its call's record: L4 and L5 are dupes of L1 and L2.
+TEST(RstTallies, ACallGuessedWrongALineAheadStillFindsItsRecord) {
+  const std::string log =
+      kCqWwHead + "QSO: 14025 CW 2023-11-25 1200 OH2XX 599 15 K1 599 05\n" +
+      "QSO: 14025 CW 2023-11-25 1201 OH2XX 599 15 DL1ABC 599 14\n" +
+      "QSO: 14025 CW 2023-11-25 1202 OH2XX 599 15 JA1ABC 599 25\n" +
+      "QSO: 14025 CW 2023-11-25 1203 OH2 599 1 K1 599 05\n" +
+      "QSO: 14025 CW 2023-11-25 1204 OH2XX 599 15 DL1ABC 599 14\n" +
+      "END-OF-LOG:\n";
+  for (const bool in_loop : {true, false}) {
+    SCOPED_TRACE(in_loop ? "in the loop" : "on the thread");
+    const Outcome run = RunLog(log, in_loop);
+    EXPECT_EQ(ExitStatus::kReportWritten, run.status);
+    EXPECT_EQ(2, run.rs->totaldupes);
+    EXPECT_EQ(3u, run.rs->totalnetq);
+    EXPECT_EQ(3u, run.rs->totaldscalls);
   }
 }
 
