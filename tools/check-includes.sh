@@ -2,8 +2,7 @@
 # Checks that the includes under src/ point down the folder order (driver,
 # cabrillo, country, stats, report, core), that no other folder includes
 # driver/, and that no two units (a .h with its .cc) include each other in a
-# circle, even through their .cc. Tests may include any unit above their own,
-# driver/ included.
+# circle, even through their .cc. Tests may include any unit above their own.
 # Prints every arrow that breaks a rule; exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,12 +30,11 @@ while IFS= read -r file; do
     to_dir=${inc%%/*}
     to_unit=${inc%.*}
     if [ "$(rank "$to_dir")" -lt 0 ]; then continue; fi
-    # A test may run the whole program: driver/ too is above its unit.
-    if [ $is_test = 1 ]; then continue; fi
     if [ "$to_dir" = driver ] && [ "$from_dir" != driver ]; then
       echo "$file includes $inc: no folder but driver/ includes driver/"
       status=1
     fi
+    if [ $is_test = 1 ]; then continue; fi
     if [ "$to_dir" != "$from_dir" ] &&
       [ "$(rank "$to_dir")" -ge "$(rank "$from_dir")" ]; then
       echo "$file includes $inc: includes point down (driver, cabrillo, country, stats, report, core)"

@@ -111,6 +111,23 @@ constexpr int kSpins = 64;
 // costs the line loop nothing: the ring takes its steps meanwhile.
 constexpr int kThreadSpins = 256;
 
+// Steps are streamed into the ring with SSE2; ThreadSanitizer does not see
+// such stores, so under it they are plain ones, which it checks.
+#if defined(__SANITIZE_THREAD__)
+#define QUORVEL_STREAM_STEPS 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUORVEL_STREAM_STEPS 0
+#endif
+#endif
+#if !defined(QUORVEL_STREAM_STEPS)
+#if defined(__SSE2__)
+#define QUORVEL_STREAM_STEPS 1
+#else
+#define QUORVEL_STREAM_STEPS 0
+#endif
+#endif
+
 void Pause() {
 #if defined(__SSE2__)
   _mm_pause();
@@ -172,6 +189,7 @@ class Bytes {
 };
 
 enum class Kind : std::uint8_t {
+  kLoad,      // the country file's load, from the bytes read for it
   kCountry,   // a good contact's country step, and a multiplier that is the
               // country
   kNote,      // the next note
@@ -246,8 +264,15 @@ class TallySteps {
 
   ~TallySteps() { FreeRing(ring_); }
 
-  // Starts the thread; false when the system gives none.
+  // Starts the thread, the country file's load its first step where it was
+  // left to it; false when the system gives none.
   bool Start() {
+    if (load_ != nullptr) {
+      Step step{};
+      step.kind = Kind::kLoad;
+      Queue(step);
+      HandOver();
+    }
     const int loop_cpu = LineLoopCpu();
     try {
       thread_ = std::thread([this, loop_cpu] {
@@ -316,7 +341,7 @@ class TallySteps {
   // thread's last, and a store into it would wait for the thread's core to
   // give it up, holding up every store the line loop makes after it.
   static void Write(Step& slot, const Step& step) {
-#if defined(__SSE2__)
+#if QUORVEL_STREAM_STEPS
     const auto* from = reinterpret_cast<const __m128i*>(&step);
     auto* to = reinterpret_cast<__m128i*>(&slot);
     _mm_stream_si128(to, _mm_loadu_si128(from));
@@ -342,7 +367,7 @@ class TallySteps {
 
   // Makes the steps queued since the last hand-over the thread's to take.
   void HandOver() {
-#if defined(__SSE2__)
+#if QUORVEL_STREAM_STEPS
     _mm_sfence();  // the streamed steps are seen before the count
 #endif
     queued_.store(made_, std::memory_order_release);
@@ -415,10 +440,8 @@ class TallySteps {
     notes_taken_.store(n + 1, std::memory_order_release);
   }
 
-  // The thread: the country file's load, if it was left to it, then every
-  // step in the order queued, up to the last.
+  // The thread: every step in the order queued, up to the last.
   void TakeSteps() {
-    if (load_ != nullptr) LoadCountryFileBytes(rs_, *load_);
     std::uint32_t taken = 0;
     std::uint32_t notes = 0;
     for (;;) {
@@ -426,6 +449,9 @@ class TallySteps {
       for (; taken != queued; ++taken) {
         const Step& step = ring_[taken % kRingSteps];
         switch (step.kind) {
+          case Kind::kLoad:
+            LoadCountryFileBytes(rs_, *load_);
+            break;
           case Kind::kCountry:
             TakeCountry(step);
             break;
@@ -449,7 +475,7 @@ class TallySteps {
   }
 
   RunState& rs_;  // read by both: on a line of its own
-  // The country file the thread loads before its first step; null: loaded.
+  // The country file the thread loads at its first step; null: loaded.
   const std::unique_ptr<CountryFileBytes> load_;
   // The thread's own: what it would otherwise read or write beside the line
   // loop's fields. The log's facts cannot change while it runs: a header line

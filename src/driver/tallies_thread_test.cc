@@ -1,5 +1,3 @@
-#include "cabrillo/rst_tallies.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -10,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "cabrillo/rst_tallies.h"
 #include "driver/program_driver.h"
 #include "test_util.h"
 
@@ -54,17 +53,20 @@ struct Outcome {
 // Runs the program in-process on `log` with the country file above and both
 // companions asked for, the tallies kept in the line loop or handed to their
 // thread.
-Outcome RunLog(const std::string& log, bool in_loop) {
+Outcome RunLog(const std::string& log, bool in_loop,
+               const char* country_file = kCountryFile) {
   TempDir dir;
   ScopedCwd cwd(dir.path());
   WriteFile("log", log);
-  WriteFile("CTY.DAT", kCountryFile);
+  WriteFile("CTY.DAT", country_file);
   Outcome out{ExitStatus::kReportWritten, {}, {}, {}, {}, NewRunState()};
   RunState& rs = *out.rs;
   rs.console = std::tmpfile();
   static_cast<void>(rs.jsonfilename.assign("log.json"));
   static_cast<void>(rs.chartfilename.assign("log.svg"));
   rs.tallystepsinloop = in_loop;
+  // A short log too: the thread's rules are the same for any length.
+  rs.tallystepsanylog = !in_loop;
   std::string prog = "quorvel";
   std::string in = "log";
   std::string report = "report";
@@ -117,8 +119,8 @@ const std::string kCqWwNotes =
 // over and over on three bands (dupes, repeats on another band), some of them
 // of unknown prefixes, every 97th line without its exchange and a run of 200
 // such lines from the 10,000th on (more notes than the thread keeps). A
-// mixed-mode entry's lines alternate CW and PH by the minute, and its dupes are
-// handed over too, for their modes.
+// mixed-mode entry's lines alternate CW and PH by the minute, and its modes are
+// tallied in the loop while the thread takes the country steps.
 std::string LongCqWwLog(int contacts, int calls, bool mixed) {
   std::string log =
       "START-OF-LOG: 3.0\nCALLSIGN: OH2XX\nCONTEST: CQ-WW-CW\n"
@@ -133,12 +135,13 @@ std::string LongCqWwLog(int contacts, int calls, bool mixed) {
     std::string call = std::string(heads[n % 8]) + std::to_string(n % 10);
     for (int rest = n / 10, k = 0; k < 3; ++k, rest /= 26)
       call += static_cast<char>('A' + rest % 26);
-    const int minute = i / 20;  // 20 contacts a minute: the clock moves on
+    const int minute = i / 45;  // 45 contacts a minute: within one day
     char line[128];
     std::snprintf(line, sizeof line,
                   "QSO: %s %s 2023-11-25 %02d%02d OH2XX 599 15 %s 599 %s\n",
-                  bands[(i / 7) % 3], mixed && minute % 2 == 1 ? "PH" : "CW",
-                  minute / 60 % 24, minute % 60, call.c_str(),
+                  bands[(i / calls) % 3],
+                  mixed && minute % 2 == 1 ? "PH" : "CW", minute / 60 % 24,
+                  minute % 60, call.c_str(),
                   i % 97 == 96 || (i >= 10000 && i < 10200)
                       ? "  "
                       : std::to_string(10 + n % 30).c_str());
@@ -179,6 +182,7 @@ TEST(RstTallies, TheThreadGivesEveryByteTheLineLoopGives) {
     std::uint32_t queued = 1;  // steps handed to the thread, at least
     // Tallies worked by hand, where a case has them.
     std::function<void(const RunState&)> check = nullptr;
+    const char* country_file = kCountryFile;
   };
   const std::string cqww_body = kCqWwNotes.substr(kCqWwHead.size());
   const std::vector<Case> cases = {
@@ -267,27 +271,37 @@ TEST(RstTallies, TheThreadGivesEveryByteTheLineLoopGives) {
        kCqWwHead + cqww_body.substr(0, cqww_body.rfind("END-OF-LOG:"))},
       {"ALastLineWithoutItsLineEnd",  // L10 last, its exchange missing
        kCqWwHead + cqww_body.substr(0, cqww_body.rfind("QSO: 21020") - 1)},
-      {"ALongLogTurnsTheRingOver", LongCqWwLog(20000, 300, true),
-       ExitStatus::kReportWritten, 20000 - 1},
-      {"ALongLogOfManyCallsTurnsTheRingOver", LongCqWwLog(20000, 7001, false),
-       ExitStatus::kReportWritten, 3 * 4096},
+      {"ALongMixedLogOfFewCalls", LongCqWwLog(20000, 300, true),
+       ExitStatus::kReportWritten, 900},
+      // More good contacts than the ring's 32,768 steps: it goes round.
+      {"ALongLogOfManyCallsTurnsTheRingOver", LongCqWwLog(60000, 20011, false),
+       ExitStatus::kReportWritten, 50000},
       {"ARunStoppedAtABadLine",  // the notes before it, none after
        kCqWwHead + cqww_body.substr(0, cqww_body.rfind("QSO: 14031")) +
            "QSO: 14031 CW 2023-11-25 1209 OH2XX 599 15 K1ABC X99 05\n" +
            CqWw("21020", "1210", "ZZ8ZZ", "05") + "END-OF-LOG:\n",
        ExitStatus::kStoppedEarly},
+      // The thread loads the country file: its note comes before the
+      // progress lines and the stop the line loop meets meanwhile, and
+      // without a country the thread counts the call areas alone.
+      {"ACountryFileOfNoCountry", LongCqWwLog(2000, 300, false),
+       ExitStatus::kReportWritten, 900, nullptr, "no country here\n"},
+      {"ACountryFileOfNoCountryThenAStop",
+       kCqWwHead + "QSO: 14031 CW 2023-11-25 1209 OH2XX 599 15 K1ABC X99 05\n" +
+           "END-OF-LOG:\n",
+       ExitStatus::kStoppedEarly, 0, nullptr, "no country here\n"},
       {"ARunStoppedLateInALongLog",
        [] {
          std::string log = LongCqWwLog(9000, 300, true);
          log.resize(log.rfind("END-OF-LOG:"));
          return log + "QSO: X     CW 2023-11-25 2300 OH2XX 599 15 K1A 599 5\n";
        }(),
-       ExitStatus::kStoppedEarly, 9000 - 1},
+       ExitStatus::kStoppedEarly, 900},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome loop = RunLog(c.log, true);
-    const Outcome thread = RunLog(c.log, false);
+    const Outcome loop = RunLog(c.log, true, c.country_file);
+    const Outcome thread = RunLog(c.log, false, c.country_file);
     EXPECT_EQ(0u, loop.rs->tallystepsqueued);
     EXPECT_GE(thread.rs->tallystepsqueued, c.queued);
     EXPECT_EQ(c.status, thread.status);
@@ -391,20 +405,40 @@ TEST(RstTallies, NotesStandInLineOrderAndTheTalliesCountAsWorkedByHand) {
 // guess reads its received RST, "599", not its call K1. Each dupe must still
 // find its call's record: L4 and L5 are dupes of L1 and L2.
 TEST(RstTallies, ACallGuessedWrongALineAheadStillFindsItsRecord) {
-  const std::string log =
-      kCqWwHead + "QSO: 14025 CW 2023-11-25 1200 OH2XX 599 15 K1 599 05\n" +
-      "QSO: 14025 CW 2023-11-25 1201 OH2XX 599 15 DL1ABC 599 14\n" +
-      "QSO: 14025 CW 2023-11-25 1202 OH2XX 599 15 JA1ABC 599 25\n" +
-      "QSO: 14025 CW 2023-11-25 1203 OH2 599 1 K1 599 05\n" +
-      "QSO: 14025 CW 2023-11-25 1204 OH2XX 599 15 DL1ABC 599 14\n" +
-      "END-OF-LOG:\n";
-  for (const bool in_loop : {true, false}) {
-    SCOPED_TRACE(in_loop ? "in the loop" : "on the thread");
-    const Outcome run = RunLog(log, in_loop);
-    EXPECT_EQ(ExitStatus::kReportWritten, run.status);
-    EXPECT_EQ(2, run.rs->totaldupes);
-    EXPECT_EQ(3u, run.rs->totalnetq);
-    EXPECT_EQ(3u, run.rs->totaldscalls);
+  struct Case {
+    const char* name;
+    std::string log;
+    int dupes;
+    unsigned net;
+    unsigned calls;
+  };
+  const std::string q = "QSO: 14025 CW 2023-11-25 ";
+  const Case cases[] = {
+      {"TheGuessReadsAnotherField",
+       kCqWwHead + q + "1200 OH2XX 599 15 K1 599 05\n" + q +
+           "1201 OH2XX 599 15 DL1ABC 599 14\n" + q +
+           "1202 OH2XX 599 15 JA1ABC 599 25\n" + q +
+           "1203 OH2 599 1 K1 599 05\n" + q +
+           "1204 OH2XX 599 15 DL1ABC 599 14\n" + "END-OF-LOG:\n",
+       2, 3, 3},
+      // The second line's call is guessed at the first, before the dupe
+      // index has its key: that guess's hash is no hash of the index.
+      {"TheGuessBeforeTheIndexHasItsKey",
+       kCqWwHead + q + "1200 OH2XX 599 15 K1ABC 599 05\n" + q +
+           "1201 OH2XX 599 15 DL1ABC 599 14\n" + q +
+           "1202 OH2XX 599 15 DL1ABC 599 14\n" + "END-OF-LOG:\n",
+       1, 2, 2},
+  };
+  for (const Case& c : cases) {
+    for (const bool in_loop : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) +
+                   (in_loop ? ", in the loop" : ", on the thread"));
+      const Outcome run = RunLog(c.log, in_loop);
+      EXPECT_EQ(ExitStatus::kReportWritten, run.status);
+      EXPECT_EQ(c.dupes, run.rs->totaldupes);
+      EXPECT_EQ(c.net, run.rs->totalnetq);
+      EXPECT_EQ(c.calls, run.rs->totaldscalls);
+    }
   }
 }
 
