@@ -190,8 +190,8 @@ class Bytes {
 
 enum class Kind : std::uint8_t {
   kLoad,      // the country file's load, from the bytes read for it
-  kCountry,   // a good contact's country step, and a multiplier that is the
-              // country
+  kGood,      // a good contact's tallies
+  kDupe,      // a dupe's mode, learnt as a transmitter
   kNote,      // the next note
   kProgress,  // the console's progress line, at contact `record`
   kLast,      // no step follows: the thread ends
@@ -201,9 +201,12 @@ enum class Kind : std::uint8_t {
 struct alignas(64) Step {
   Bytes<FixedText<kCallCap>> call;  // received call
   Bytes<FixedText<6>> exch;         // received exchange
+  Bytes<FixedText<2>> txmode;       // mode as written
   std::uint32_t record;  // dupe record of the call (0: none), or the contact
+  std::uint32_t time;    // minute of day
+  std::int32_t nfreq;    // frequency in kHz
   std::uint8_t band;
-  bool multiplier;  // the state-or-country multiplier after the country step
+  RstMultiplier source;  // the contest's multiplier
   Kind kind;
 };
 static_assert(sizeof(Step) == 64 && std::is_trivially_copyable_v<Step>);
@@ -257,6 +260,8 @@ class TallySteps {
   TallySteps(RunState& rs, Step* ring, std::unique_ptr<CountryFileBytes> load)
       : rs_(rs),
         load_(std::move(load)),
+        singleop_(rs.singleop != 0),
+        mixed_(rs.categoryismixed),
         dx_entrant_(rs.arrlsectionisdx != 0),
         ring_(ring) {}
   TallySteps(const TallySteps&) = delete;
@@ -285,17 +290,20 @@ class TallySteps {
     return true;
   }
 
-  // Queues the country step of the current good contact.
-  void QueueCountry(bool multiplier) {
+  // Queues the tallies of the current contact, as the dupe sheet judged it.
+  void QueueContact(bool good, RstMultiplier source) {
     Step step{};
     step.call.Put(rs_.rxcall);
     step.exch.Put(rs_.rxexch);
+    step.txmode.Put(rs_.txmode);
     const bool entered =
         rs_.dupeslot != 0 && rs_.dupeslotline == rs_.cablinenumber;
     step.record = entered ? static_cast<std::uint32_t>(rs_.dupeslot) : 0;
+    step.time = rs_.thistxtimeint;
+    step.nfreq = rs_.nfreq;
     step.band = static_cast<std::uint8_t>(rs_.band);
-    step.multiplier = multiplier;
-    step.kind = Kind::kCountry;
+    step.source = source;
+    step.kind = good ? Kind::kGood : Kind::kDupe;
     Queue(step);
   }
 
@@ -416,10 +424,13 @@ class TallySteps {
     return queued;
   }
 
-  // A good contact's country step, or its call area alone where the country
-  // file held no country, and the multiplier that needs its country.
-  void TakeCountry(const Step& step) {
+  // A good contact's tallies in the line loop's order: the hour totals (which
+  // the dupe sheet takes in the loop), the country step (or the call area
+  // alone where the country file held no country), the mode as a
+  // transmitter, the multiplier.
+  void TakeGood(const Step& step) {
     const std::size_t band = step.band;
+    UpdateHourTotals(rs_, step.time, step.nfreq, band, singleop_);
     const FixedText<kCallCap> call = step.call.Get();
     const bool country_step = rs_.ctydatfound != 0;
     if (country_step) {
@@ -427,11 +438,13 @@ class TallySteps {
     } else {
       CountCallAreaOf(rs_, call.view());
     }
-    if (step.multiplier) {
-      CountRstMultiplier(rs_, RstMultiplier::kDxStateOrCountry,
-                         step.exch.Get().view(), band, country_step,
-                         dx_entrant_, stprov_);
+    if (mixed_) {
+      const FixedText<2> mode = step.txmode.Get();
+      noteTransmitter(rs_, mode.view());
+      countTransmitterQso(rs_, mode.view(), band);
     }
+    CountRstMultiplier(rs_, step.source, step.exch.Get().view(), band,
+                       country_step, dx_entrant_, stprov_);
   }
 
   void TakeNote(std::uint32_t n) {
@@ -452,8 +465,11 @@ class TallySteps {
           case Kind::kLoad:
             LoadCountryFileBytes(rs_, *load_);
             break;
-          case Kind::kCountry:
-            TakeCountry(step);
+          case Kind::kGood:
+            TakeGood(step);
+            break;
+          case Kind::kDupe:
+            if (mixed_) noteTransmitter(rs_, step.txmode.Get().view());
             break;
           case Kind::kNote:
             TakeNote(notes++);
@@ -481,6 +497,8 @@ class TallySteps {
   // loop's fields. The log's facts cannot change while it runs: a header line
   // ends it.
   alignas(64) FixedText<7> stprov_;  // stprov
+  const bool singleop_;              // singleop
+  const bool mixed_;                 // categoryismixed
   const bool dx_entrant_;            // arrlsectionisdx
   // The line loop's own.
   alignas(64) std::uint32_t made_ = 0;  // steps queued
@@ -532,20 +550,9 @@ bool StartTallySteps(RunState& rs, std::unique_ptr<CountryFileBytes> load) {
 
 void QueueTallies(RunState& rs, RstMultiplier source) {
   const bool good = rs.notadupe != 0;
-  // The mode as a transmitter, and a multiplier that is not the country: the
-  // line loop's, as in the loop.
-  if (rs.categoryismixed) {
-    noteTransmitter(rs, rs.txmode.view());
-    if (good) countTransmitterQso(rs, rs.txmode.view());
-  }
-  if (!good) return;
-  const bool after_country = source == RstMultiplier::kDxStateOrCountry;
-  if (!after_country) {
-    CountRstMultiplier(rs, source, rs.rxexch.view(),
-                       static_cast<std::size_t>(rs.band), true,
-                       rs.arrlsectionisdx != 0, rs.stprov);
-  }
-  rs.tallysteps->QueueCountry(after_country);
+  // A dupe has nothing to tally but, for a mixed-mode entry, its mode.
+  if (!good && !rs.categoryismixed) return;
+  rs.tallysteps->QueueContact(good, source);
   ++rs.tallystepsqueued;
 }
 

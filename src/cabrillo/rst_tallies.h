@@ -1,19 +1,20 @@
 // The tallies of the RST layout's contacts after the dupe sheet has judged
-// them, and the country file's load: in the line loop, or, for the country,
-// on a thread of its own that the line loop feeds in line order.
+// them, and the country file's load: in the line loop, or on a thread of
+// their own that the line loop feeds in line order.
 //
-// The country file and the country step of a good contact (its country,
-// continent and call area, and the multiplier of a contest that counts
-// countries) read only the contact's call, band and dupe record, which the
-// line loop hands over with it, and tables nothing in the line loop reads
-// while the thread runs. The line loop reads the file's bytes itself, so that
-// a read error stops the run where it always did, and the thread loads them
-// before its first step. The console and the report are where both write: the
-// load's notes and an unknown prefix's come from the thread, and what the line
-// loop writes meanwhile (a progress line, a missing exchange) goes to the
-// thread in its turn, or waits for the thread (a stop). Any other line (a
-// header, the end of the log) ends the thread first. Every result and every
-// byte is the one the loop alone gives, in the same order.
+// The tallies of a good contact (its hour, minute and band change, its
+// country, continent and call area, its mode as a transmitter, its
+// multiplier) read only the contact's own fields, which the line loop hands
+// over with it, and tables nothing in the line loop reads while the thread
+// runs; so does the country file's load. The line loop reads the file's bytes
+// itself, so that a missing file or a read error stops or notes the run where
+// it always did, and the thread loads them before its first contact. The
+// console and the report are where both write: the load's notes and an
+// unknown prefix's come from the thread, and what the line loop writes
+// meanwhile goes to the thread in its turn (a progress line, a missing
+// exchange) or waits for it (a stop). Any other line (a header, the end of the
+// log) ends the thread first. Every result and every byte is the one the loop
+// alone gives, in the same order.
 #ifndef QUORVEL_CABRILLO_RST_TALLIES_H_
 #define QUORVEL_CABRILLO_RST_TALLIES_H_
 
@@ -59,10 +60,9 @@ inline bool TallyStepsQueued(const RunState& rs) {
   return rs.tallysteps != nullptr;
 }
 
-// The tallies of the current contact, which the dupe sheet has judged
-// (notadupe) and whose hour totals it took, while the thread runs: its mode as
-// a transmitter and a multiplier other than the country here, and the country
-// step of a good one handed to the thread as of its fields now.
+// Hands the thread the tallies of the current contact, which the dupe sheet
+// has judged (notadupe), as of its fields now: the hour totals, country step,
+// mode and multiplier of a good one, the mode of a dupe.
 void QueueTallies(RunState& rs, RstMultiplier source);
 
 // The console's progress line at the current contact, after what the steps

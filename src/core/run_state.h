@@ -263,7 +263,7 @@ struct RunState {
   std::FILE* outfile{};                   // the report, open for the run
   std::FILE* console{};                   // standard output, or a test's file
   std::FILE* consolein{};                 // standard input, or a test's file
-  class TallySteps* tallysteps{};         // the thread taking the country steps
+  class TallySteps* tallysteps{};         // the thread taking the tallies
                                           // (cabrillo/rst_tallies); null: the
                                           // line loop takes them
   bool tallystepsinloop{};  // no thread takes the tallies: a test's choice,
@@ -274,7 +274,7 @@ struct RunState {
                             // start the tallies' thread
   void (*beforestop)(RunState&){};   // called before StopRun writes, while a
                                      // thread writes in the loop's stead
-  std::uint32_t tallystepsqueued{};  // country steps given to the thread
+  std::uint32_t tallystepsqueued{};  // contacts given to the thread
   FixedText<kRecordCap>
       cabrecord{};      // the line, its LF kept (CR LF read as LF)
   bool cabrecordcut{};  // a longer line's dropped part held more than blanks

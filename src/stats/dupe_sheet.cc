@@ -14,7 +14,8 @@ namespace {
 void CountGood(RunState& rs) {
   rs.totalgrossq += 1;
   rs.totalnetq += 1;
-  updatehourtotals(rs);
+  // The tallies' thread, where one runs, takes the hour totals in their turn.
+  if (rs.tallysteps == nullptr) updatehourtotals(rs);
 }
 
 void CountLength(RunState& rs) { rs.lettercount[rs.rxcall.size()] += 1; }

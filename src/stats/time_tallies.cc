@@ -17,12 +17,16 @@ void noteTransmitter(RunState& rs, std::string_view id) {
 }
 
 void countTransmitterQso(RunState& rs, std::string_view id) {
+  countTransmitterQso(rs, id, static_cast<std::size_t>(rs.band));
+}
+
+void countTransmitterQso(RunState& rs, std::string_view id, std::size_t band) {
   if (rs.tx0 == id) {
-    CountInHourTable(rs, rs.tx0HourBandTotals);
+    CountInHourTable(rs, rs.tx0HourBandTotals, band);
     rs.tx0totalnetq += 1;
   }
   if (rs.tx1 == id) {
-    CountInHourTable(rs, rs.tx1HourBandTotals);
+    CountInHourTable(rs, rs.tx1HourBandTotals, band);
     rs.tx1totalnetq += 1;
   }
 }

@@ -24,8 +24,8 @@ void buildHourTable(RunState& rs);
 
 // Counts one contact in a band table: in its hour row when it has one, and in
 // row 0, the table's band totals.
-inline void CountInHourTable(const RunState& rs, HourBandTable& table) {
-  const auto band = static_cast<std::size_t>(rs.band);
+inline void CountInHourTable(const RunState& rs, HourBandTable& table,
+                             std::size_t band) {
   if (rs.hourslotfound) {
     const auto slot = static_cast<std::size_t>(rs.hoursub);
     table[slot][band] += 1;
@@ -34,11 +34,20 @@ inline void CountInHourTable(const RunState& rs, HourBandTable& table) {
   table[0][band] += 1;
 }
 
+inline void CountInHourTable(const RunState& rs, HourBandTable& table) {
+  CountInHourTable(rs, table, static_cast<std::size_t>(rs.band));
+}
+
 // Files the current good contact by hour slot and band, by minute of contest
 // time, and, for single-operator logs, in the band-change history. Inline: the
 // dupe sheet calls it for every good contact.
-inline void updatehourtotals(RunState& rs) {
-  rs.thishour = static_cast<std::int32_t>(rs.thistxtimeint / 60);
+//
+// UpdateHourTotals takes the contact's minute of day, frequency and band, and
+// the log's singleop, as given; updatehourtotals the current ones.
+inline void UpdateHourTotals(RunState& rs, std::uint32_t thistxtimeint,
+                             std::int32_t nfreq, std::size_t band,
+                             bool singleop) {
+  rs.thishour = static_cast<std::int32_t>(thistxtimeint / 60);
 
   // The slot search only moves forward; a contact whose hour comes in no later
   // slot (after 02:59 of day 3) stays out of the hour rows.
@@ -49,10 +58,10 @@ inline void updatehourtotals(RunState& rs) {
   }
   rs.hourslotfound = slot <= kHourSlots;
   if (rs.hourslotfound) rs.hoursub = slot;
-  CountInHourTable(rs, rs.HourBandTotals);
+  CountInHourTable(rs, rs.HourBandTotals, band);
 
-  rs.itxfreq = rs.nfreq;
-  if (rs.singleop != 0) {
+  rs.itxfreq = nfreq;
+  if (singleop) {
     rs.itxfreq3 = rs.itxfreq2;
     rs.itxfreq2 = rs.itxfreq1;
     rs.itxfreq1 = rs.itxfreq / 1000;
@@ -63,7 +72,7 @@ inline void updatehourtotals(RunState& rs) {
   }
 
   // Minute of contest time: each backward step of the clock starts a new day.
-  rs.qsotime = rs.thistxtimeint + rs.dayadjust;
+  rs.qsotime = thistxtimeint + rs.dayadjust;
   if (rs.priorqsotime > rs.qsotime) {
     rs.dayadjust += kMinutesPerDay;
     rs.qsotime += kMinutesPerDay;
@@ -74,12 +83,20 @@ inline void updatehourtotals(RunState& rs) {
   }
 }
 
+inline void updatehourtotals(RunState& rs) {
+  UpdateHourTotals(rs, rs.thistxtimeint, rs.nfreq,
+                   static_cast<std::size_t>(rs.band), rs.singleop != 0);
+}
+
 // Learns tx0 (the first id seen) and tx1 (the first id differing from it).
 void noteTransmitter(RunState& rs, std::string_view id);
 
 // Adds the current good contact to the table of the transmitter whose id equals
 // `id`, in the hour slot updatehourtotals found for it.
 void countTransmitterQso(RunState& rs, std::string_view id);
+
+// countTransmitterQso for a good contact on `band`, not the current one's.
+void countTransmitterQso(RunState& rs, std::string_view id, std::size_t band);
 
 }  // namespace quorvel
 
