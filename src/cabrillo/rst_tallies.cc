@@ -7,13 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
 #include <type_traits>
-#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -27,7 +25,6 @@
 #include "core/block_reader.h"
 #include "core/char_class.h"
 #include "country/call_resolution.h"
-#include "country/country_file.h"
 #include "stats/keyed_tallies.h"
 #include "stats/time_tallies.h"
 
@@ -76,20 +73,20 @@ void CountRstMultiplier(RunState& rs, RstMultiplier source,
 
 namespace {
 
-// Steps in the ring, 64 bytes each: 2 MiB. The thread takes the country step
-// of a call worked before in some 50 ns and the line loop reads a contact in
-// some 150, but the thread first loads the country file, and a new call costs
-// it more (its lookup, the country index filed, fresh pages): at the start of
-// a log, where most calls are new, the thread falls thousands of contacts
-// behind and catches up as the calls repeat. The ring holds some 5 ms of the
-// line loop's contacts, so that the line loop seldom waits for it.
+// Steps in the ring, 64 bytes each: 2 MiB. The thread takes the tallies of a
+// call worked before in some 100 ns and the line loop reads a contact in some
+// 150, but a new call costs the thread more (its lookup, the country index
+// filed, fresh pages): at the start of a log, where most calls are new, the
+// thread falls thousands of contacts behind and catches up as the calls
+// repeat. The ring holds some 5 ms of the line loop's contacts, so that the
+// line loop seldom waits for it.
 constexpr std::uint32_t kRingSteps = 32768;
 static_assert((kRingSteps & (kRingSteps - 1)) == 0, "a power of two");
 
 // The shortest log whose tallies a thread takes: some 3,000 contacts, which
-// the line loop reads in about half a millisecond, about what the thread, its
-// ring and the wait for the country file's load cost a shorter log. A log of
-// unknown length (a pipe) keeps them in the loop.
+// the line loop reads in about half a millisecond, about what the thread and
+// its ring cost a shorter log. A log of unknown length (a pipe) keeps them in
+// the loop.
 constexpr std::int64_t kThreadFromLogBytes = 256 * 1024;
 
 // Lines kept for the notes handed over; a line loop with as many notes
@@ -189,12 +186,10 @@ class Bytes {
 };
 
 enum class Kind : std::uint8_t {
-  kLoad,      // the country file's load, from the bytes read for it
-  kGood,      // a good contact's tallies
-  kDupe,      // a dupe's mode, learnt as a transmitter
-  kNote,      // the next note
-  kProgress,  // the console's progress line, at contact `record`
-  kLast,      // no step follows: the thread ends
+  kGood,  // a good contact's tallies
+  kDupe,  // a dupe's mode, learnt as a transmitter
+  kNote,  // the next note
+  kLast,  // no step follows: the thread ends
 };
 
 // A step of the ring: one line of 64 bytes.
@@ -202,9 +197,9 @@ struct alignas(64) Step {
   Bytes<FixedText<kCallCap>> call;  // received call
   Bytes<FixedText<6>> exch;         // received exchange
   Bytes<FixedText<2>> txmode;       // mode as written
-  std::uint32_t record;  // dupe record of the call (0: none), or the contact
-  std::uint32_t time;    // minute of day
-  std::int32_t nfreq;    // frequency in kHz
+  std::uint32_t record;             // dupe record of the call; 0: none
+  std::uint32_t time;               // minute of day
+  std::int32_t nfreq;               // frequency in kHz
   std::uint8_t band;
   RstMultiplier source;  // the contest's multiplier
   Kind kind;
@@ -243,11 +238,6 @@ Step* NewRing() { return new (std::nothrow) Step[kRingSteps]; }
 void FreeRing(Step* ring) { delete[] ring; }
 #endif
 
-void WriteProgress(std::FILE* console, std::uint32_t qso) {
-  std::fprintf(console, "\nProcessing QSO number %u",
-               static_cast<unsigned>(qso));
-}
-
 void WriteMissingExchange(std::FILE* report, const char* line) {
   std::fprintf(report, "\n-->Exchange missing from the following line:\n%s",
                line);
@@ -257,9 +247,8 @@ void WriteMissingExchange(std::FILE* report, const char* line) {
 
 class TallySteps {
  public:
-  TallySteps(RunState& rs, Step* ring, std::unique_ptr<CountryFileBytes> load)
+  TallySteps(RunState& rs, Step* ring)
       : rs_(rs),
-        load_(std::move(load)),
         singleop_(rs.singleop != 0),
         mixed_(rs.categoryismixed),
         dx_entrant_(rs.arrlsectionisdx != 0),
@@ -269,15 +258,8 @@ class TallySteps {
 
   ~TallySteps() { FreeRing(ring_); }
 
-  // Starts the thread, the country file's load its first step where it was
-  // left to it; false when the system gives none.
+  // Starts the thread; false when the system gives none.
   bool Start() {
-    if (load_ != nullptr) {
-      Step step{};
-      step.kind = Kind::kLoad;
-      Queue(step);
-      HandOver();
-    }
     const int loop_cpu = LineLoopCpu();
     try {
       thread_ = std::thread([this, loop_cpu] {
@@ -307,14 +289,6 @@ class TallySteps {
     Queue(step);
   }
 
-  // Queues the progress line of the current contact.
-  void QueueProgress() {
-    Step step{};
-    step.kind = Kind::kProgress;
-    step.record = static_cast<std::uint32_t>(rs_.qsorecords);
-    Queue(step);
-  }
-
   // Queues the note on the current line.
   void QueueNote() {
     if (notes_made_ - notes_free_from_ == kNoteLines) {
@@ -326,12 +300,6 @@ class TallySteps {
     Step step{};
     step.kind = Kind::kNote;
     Queue(step);
-  }
-
-  // Hands over every step queued and waits until the thread has taken them.
-  void WaitForAll() {
-    HandOver();
-    free_from_ = WaitFor(taken_, made_);
   }
 
   // Queues the last step, after which the thread ends, and joins it.
@@ -425,26 +393,21 @@ class TallySteps {
   }
 
   // A good contact's tallies in the line loop's order: the hour totals (which
-  // the dupe sheet takes in the loop), the country step (or the call area
-  // alone where the country file held no country), the mode as a
-  // transmitter, the multiplier.
+  // the dupe sheet takes in the loop), the country step (the thread runs only
+  // with a country file that held a country), the mode as a transmitter, the
+  // multiplier.
   void TakeGood(const Step& step) {
     const std::size_t band = step.band;
     UpdateHourTotals(rs_, step.time, step.nfreq, band, singleop_);
     const FixedText<kCallCap> call = step.call.Get();
-    const bool country_step = rs_.ctydatfound != 0;
-    if (country_step) {
-      CountContactCountry(rs_, {call.view(), band, step.record});
-    } else {
-      CountCallAreaOf(rs_, call.view());
-    }
+    CountContactCountry(rs_, {call.view(), band, step.record});
     if (mixed_) {
       const FixedText<2> mode = step.txmode.Get();
       noteTransmitter(rs_, mode.view());
       countTransmitterQso(rs_, mode.view(), band);
     }
-    CountRstMultiplier(rs_, step.source, step.exch.Get().view(), band,
-                       country_step, dx_entrant_, stprov_);
+    CountRstMultiplier(rs_, step.source, step.exch.Get().view(), band, true,
+                       dx_entrant_, stprov_);
   }
 
   void TakeNote(std::uint32_t n) {
@@ -462,9 +425,6 @@ class TallySteps {
       for (; taken != queued; ++taken) {
         const Step& step = ring_[taken % kRingSteps];
         switch (step.kind) {
-          case Kind::kLoad:
-            LoadCountryFileBytes(rs_, *load_);
-            break;
           case Kind::kGood:
             TakeGood(step);
             break;
@@ -473,9 +433,6 @@ class TallySteps {
             break;
           case Kind::kNote:
             TakeNote(notes++);
-            break;
-          case Kind::kProgress:
-            WriteProgress(rs_.console, step.record);
             break;
           case Kind::kLast:
             return;
@@ -491,8 +448,6 @@ class TallySteps {
   }
 
   RunState& rs_;  // read by both: on a line of its own
-  // The country file the thread loads at its first step; null: loaded.
-  const std::unique_ptr<CountryFileBytes> load_;
   // The thread's own: what it would otherwise read or write beside the line
   // loop's fields. The log's facts cannot change while it runs: a header line
   // ends it.
@@ -528,13 +483,11 @@ bool MayStartTallySteps(const RunState& rs) {
          std::thread::hardware_concurrency() >= 2;
 }
 
-bool StartTallySteps(RunState& rs, std::unique_ptr<CountryFileBytes> load) {
-  if (!MayStartTallySteps(rs) || (load == nullptr && rs.ctydatfound == 0)) {
-    return false;
-  }
+bool StartTallySteps(RunState& rs) {
+  if (!MayStartTallySteps(rs) || rs.ctydatfound == 0) return false;
   Step* const ring = NewRing();
   if (ring == nullptr) return false;
-  auto* steps = new (std::nothrow) TallySteps(rs, ring, std::move(load));
+  auto* steps = new (std::nothrow) TallySteps(rs, ring);
   if (steps == nullptr) {
     FreeRing(ring);
     return false;
@@ -544,7 +497,6 @@ bool StartTallySteps(RunState& rs, std::unique_ptr<CountryFileBytes> load) {
     return false;
   }
   rs.tallysteps = steps;
-  rs.beforestop = [](RunState& r) { r.tallysteps->WaitForAll(); };
   return true;
 }
 
@@ -554,14 +506,6 @@ void QueueTallies(RunState& rs, RstMultiplier source) {
   if (!good && !rs.categoryismixed) return;
   rs.tallysteps->QueueContact(good, source);
   ++rs.tallystepsqueued;
-}
-
-void NoteProgress(RunState& rs) {
-  if (rs.tallysteps == nullptr) {
-    WriteProgress(rs.console, static_cast<std::uint32_t>(rs.qsorecords));
-    return;
-  }
-  rs.tallysteps->QueueProgress();
 }
 
 void NoteMissingExchange(RunState& rs) {
@@ -574,7 +518,6 @@ void NoteMissingExchange(RunState& rs) {
 
 void StopTallySteps(RunState& rs) {
   if (rs.tallysteps == nullptr) return;
-  rs.beforestop = nullptr;
   rs.tallysteps->Stop();
   delete rs.tallysteps;
   rs.tallysteps = nullptr;

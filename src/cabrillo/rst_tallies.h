@@ -1,31 +1,27 @@
 // The tallies of the RST layout's contacts after the dupe sheet has judged
-// them, and the country file's load: in the line loop, or on a thread of
-// their own that the line loop feeds in line order.
+// them: in the line loop, or on a thread of their own that the line loop feeds
+// in line order.
 //
 // The tallies of a good contact (its hour, minute and band change, its
 // country, continent and call area, its mode as a transmitter, its
 // multiplier) read only the contact's own fields, which the line loop hands
 // over with it, and tables nothing in the line loop reads while the thread
-// runs; so does the country file's load. The line loop reads the file's bytes
-// itself, so that a missing file or a read error stops or notes the run where
-// it always did, and the thread loads them before its first contact. The
-// console and the report are where both write: the load's notes and an
-// unknown prefix's come from the thread, and what the line loop writes
-// meanwhile goes to the thread in its turn (a progress line, a missing
-// exchange) or waits for it (a stop). Any other line (a header, the end of the
-// log) ends the thread first. Every result and every byte is the one the loop
-// alone gives, in the same order.
+// runs; for an unknown prefix they write a note in the report. So the thread
+// can take them while the line loop reads on, thousands of contacts behind
+// it. The report is the one place both write while it runs: the line loop's
+// missing-exchange notes go to the thread in their turn, and whatever else
+// writes to the report (a header line, the end of the log, a read error) ends
+// the thread first. Every result and every byte is the one the loop alone
+// gives, in the same order.
 #ifndef QUORVEL_CABRILLO_RST_TALLIES_H_
 #define QUORVEL_CABRILLO_RST_TALLIES_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 #include "core/contest_table.h"
 #include "core/run_state.h"
-#include "country/country_file.h"
 
 namespace quorvel {
 
@@ -46,14 +42,11 @@ void CountRstMultiplier(RunState& rs, RstMultiplier source,
 // and unless tallystepsinloop says otherwise.
 bool MayStartTallySteps(const RunState& rs);
 
-// Starts the thread at the first-QSO gate, for every contact from the first:
-// when MayStartTallySteps, and with the country file loaded or `load`, its
-// bytes read, which the thread loads before its first step (its notes to the
-// console and the report come first). False, with nothing started, otherwise
-// (or when the system gives no thread), and the tallies are taken in the line
-// loop.
-bool StartTallySteps(RunState& rs,
-                     std::unique_ptr<CountryFileBytes> load = nullptr);
+// Starts the thread at the first-QSO gate, once the country file is loaded,
+// for every contact from the first: when MayStartTallySteps and the file held
+// a country. False, with nothing started, otherwise (or when the system gives
+// no thread), and the tallies are taken in the line loop.
+bool StartTallySteps(RunState& rs);
 
 // Whether the tallies go to the thread.
 inline bool TallyStepsQueued(const RunState& rs) {
@@ -64,10 +57,6 @@ inline bool TallyStepsQueued(const RunState& rs) {
 // has judged (notadupe), as of its fields now: the hour totals, country step,
 // mode and multiplier of a good one, the mode of a dupe.
 void QueueTallies(RunState& rs, RstMultiplier source);
-
-// The console's progress line at the current contact, after what the steps
-// handed over before it write.
-void NoteProgress(RunState& rs);
 
 // Notes in the report that the line in cabrecord has no received exchange,
 // after the notes of the contacts handed over before it: at once when no

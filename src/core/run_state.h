@@ -272,8 +272,6 @@ struct RunState {
                             // length, a pipe's too
   bool linelooprunning{};   // ReadLog reads the lines: the first-QSO gate may
                             // start the tallies' thread
-  void (*beforestop)(RunState&){};   // called before StopRun writes, while a
-                                     // thread writes in the loop's stead
   std::uint32_t tallystepsqueued{};  // contacts given to the thread
   FixedText<kRecordCap>
       cabrecord{};      // the line, its LF kept (CR LF read as LF)

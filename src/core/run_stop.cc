@@ -18,8 +18,6 @@ bool AtLine(StopKind kind) {
 }  // namespace
 
 Flow StopRun(RunState& rs, StopKind kind, const char* format, ...) {
-  // What a thread still has to write comes first.
-  if (rs.beforestop != nullptr) rs.beforestop(rs);
   std::va_list args;
   va_start(args, format);
   std::va_list for_report;

@@ -343,12 +343,6 @@ void getcallarea(RunState& rs) {
   rs.callarea = CallAreaOfPrefix(rs);
 }
 
-void CountCallAreaOf(RunState& rs, std::string_view call) {
-  TakeCallPrefix(rs, call);
-  rs.callarea = CallAreaOfPrefix(rs);
-  rs.callareatot[static_cast<std::size_t>(rs.callarea)] += 1;
-}
-
 void countCallArea(RunState& rs) {
   getcallarea(rs);
   rs.callareatot[static_cast<std::size_t>(rs.callarea)] += 1;

@@ -62,9 +62,6 @@ void getcallarea(RunState& rs);
 // Counts the current good contact in callareatot under its call area.
 void countCallArea(RunState& rs);
 
-// countCallArea for a contact's call given, not rxcall.
-void CountCallAreaOf(RunState& rs, std::string_view call);
-
 }  // namespace quorvel
 
 #endif  // QUORVEL_COUNTRY_CALL_RESOLUTION_H_

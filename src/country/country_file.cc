@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "core/block_reader.h"
 #include "core/byte_order_mark.h"
@@ -55,11 +54,8 @@ struct Entry {
 
 class CountryReader {
  public:
-  // Reads from the block reader's file, whose first block it holds already,
-  // or from the bytes read from it before.
+  // Reads from the block reader's file, whose first block it holds already.
   CountryReader(RunState& rs, std::FILE* file) : rs_(rs), file_(file) {}
-  CountryReader(RunState& rs, const CountryFileBytes& bytes)
-      : rs_(rs), bytes_(&bytes) {}
 
   // Reads one country; false at the end of the file.
   bool ReadNextCountry();
@@ -68,17 +64,7 @@ class CountryReader {
   int entries_read() const { return entries_read_; }
 
  private:
-  // The next block into ctyblock, as FillBlock reads it.
-  bool Fill() {
-    BlockReader& in = rs_.ctyblock;
-    return bytes_ != nullptr ? bytes_->Replay(in, replayed_)
-                             : FillBlock(in, file_);
-  }
-  int Get() {
-    BlockReader& in = rs_.ctyblock;
-    if (in.pos == in.end && !Fill()) return EOF;
-    return static_cast<unsigned char>(in.bytes[in.pos++]);
-  }
+  int Get() { return NextByte(rs_.ctyblock, file_); }
   static bool IsBlankOrLineEnd(int c) {
     return c == ' ' || c == '\r' || c == '\n';
   }
@@ -97,9 +83,7 @@ class CountryReader {
   void StoreEntry(const Entry& entry, Country& country);
 
   RunState& rs_;
-  std::FILE* file_ = nullptr;
-  const CountryFileBytes* bytes_ = nullptr;
-  std::size_t replayed_ = 0;  // bytes of bytes_ taken
+  std::FILE* file_;
   int entries_read_ = 0;
 };
 
@@ -236,7 +220,7 @@ int CountryReader::ReadEntryRest(Entry& entry) {
   entry.text.view().copy(text.data(), size);
   bool taking = !entry.ended && !entry.overlong;
   for (;;) {
-    if (in.pos == in.end && !Fill()) return EOF;
+    if (in.pos == in.end && !FillBlock(in, file_)) return EOF;
     const char* const begin = in.bytes.data() + in.pos;
     const char* const end = in.bytes.data() + in.end;
     const char* p = begin;
@@ -587,57 +571,47 @@ void FileWholeCalls(RunState& rs) {
   FileWholeRecords(rs);
 }
 
-namespace {
-
-// The country file opened for reading, in binary mode: every byte reads as it
-// is on every system (a Windows text stream would end the file at its first
-// 0x1A byte). Null, with its name, when neither name opens.
-std::FILE* OpenCountryFile(const char*& name) {
+Flow loadCountryFile(RunState& rs) {
+  // Binary mode: every byte reads as it is on every system (a Windows text
+  // stream would end the file at its first 0x1A byte).
   std::FILE* file = std::fopen("CTY.DAT", "rb");
-  name = file != nullptr ? "CTY.DAT" : "cty.dat";
+  const char* name = file != nullptr ? "CTY.DAT" : "cty.dat";
   if (file == nullptr) file = std::fopen("cty.dat", "rb");
-  return file;
-}
-
-void NoteMissingCountryFile(RunState& rs) {
-  std::fprintf(
-      rs.console,
-      "\n==> CTY.DAT not found.  Country Stats will not be produced.\n");
-  std::fprintf(
-      rs.outfile,
-      "\n==> CTY.DAT not found.  Country Stats will not be produced.\n");
-}
-
-// The load's start: an empty table, and ctyblock ready for the file's first
-// block.
-void StartLoad(RunState& rs) {
+  if (file == nullptr) {
+    std::fprintf(
+        rs.console,
+        "\n==> CTY.DAT not found.  Country Stats will not be produced.\n");
+    std::fprintf(
+        rs.outfile,
+        "\n==> CTY.DAT not found.  Country Stats will not be produced.\n");
+    return Flow::kNextLine;
+  }
   rs.numberofctydatcalls = 0;
   rs.numberofctyprefixes = 0;
   rs.ctypfx = 0;
   rs.ctyblock.Restart();
-}
 
-// Reads the file's first block into ctyblock, past a UTF-8 byte-order mark;
-// false when its first read fails (a directory opens, then fails it).
-bool ReadFirstBlock(RunState& rs, std::FILE* file) {
-  if (!ProbeFirstRead(file)) return false;
-  SkipUtf8ByteOrderMark(rs.ctyblock, file);
-  return true;
-}
-
-// The block was only the way in: the load leaves the country section alone
-// set, so a copy of it is the whole of what a load leaves.
-void ForgetBlock(RunState& rs) {
+  CountryReader reader(rs, file);
+  // A directory opens, then fails its first read.
+  if (ProbeFirstRead(file)) {
+    SkipUtf8ByteOrderMark(rs.ctyblock, file);
+    while (reader.ReadNextCountry()) {
+    }
+  }
+  // A country table from part of the file would pass wrong countries off as
+  // right ones.
+  const bool unread = std::ferror(file) != 0;
+  std::fclose(file);
+  // The block was only the way in: the load leaves the country section alone
+  // set, so a copy of it is the whole of what a load leaves.
   rs.ctyblock.bytes.fill(0);
   rs.ctyblock.Restart();
-}
-
-// The load's end once every entry is read: the table taken, or the note that
-// the file holds no country.
-void EndLoad(RunState& rs, const CountryReader& reader, const char* name) {
+  if (unread) {
+    return StopRun(rs, StopKind::kReadError, "\nError: Can't read %s.\n", name);
+  }
   if (reader.entries_read() == 0) {
     NoteNoCountry(rs, name);
-    return;
+    return Flow::kNextLine;
   }
   rs.ctydatfound = 1;
 
@@ -651,95 +625,7 @@ void EndLoad(RunState& rs, const CountryReader& reader, const char* name) {
     rs.numberofctydatcalls = kCtyRecords;
   }
   BuildIndexes(rs);
-}
-
-// The most bytes ReadCountryFileBytes keeps: a larger file is read as it is
-// loaded.
-constexpr std::int64_t kKeptFileBytes = std::int64_t{64} << 20;
-
-}  // namespace
-
-Flow loadCountryFile(RunState& rs) {
-  const char* name = nullptr;
-  std::FILE* file = OpenCountryFile(name);
-  if (file == nullptr) {
-    NoteMissingCountryFile(rs);
-    return Flow::kNextLine;
-  }
-  StartLoad(rs);
-  CountryReader reader(rs, file);
-  if (ReadFirstBlock(rs, file)) {
-    while (reader.ReadNextCountry()) {
-    }
-  }
-  // A country table from part of the file would pass wrong countries off as
-  // right ones.
-  const bool unread = std::ferror(file) != 0;
-  std::fclose(file);
-  ForgetBlock(rs);
-  if (unread) {
-    return StopRun(rs, StopKind::kReadError, "\nError: Can't read %s.\n", name);
-  }
-  EndLoad(rs, reader, name);
   return Flow::kNextLine;
-}
-
-bool CountryFileBytes::Replay(BlockReader& in, std::size_t& taken) const {
-  in.pos = 0;
-  in.end = 0;
-  if (in.ended) return false;
-  const std::size_t left = bytes_.size() - taken;
-  const std::size_t got = left < kReadBlockBytes ? left : kReadBlockBytes;
-  if (got > 0) std::memcpy(in.bytes.data(), bytes_.data() + taken, got);
-  taken += got;
-  in.end = static_cast<std::uint32_t>(got);
-  if (got < kReadBlockBytes) in.ended = true;
-  return got > 0;
-}
-
-Flow ReadCountryFileBytes(RunState& rs, CountryFileBytes& bytes) {
-  const char* name = nullptr;
-  std::FILE* file = OpenCountryFile(name);
-  if (file == nullptr) return Flow::kNextLine;
-  const std::int64_t size = RegularFileSize(file);
-  if (size < 0 || size > kKeptFileBytes) {
-    std::fclose(file);
-    return Flow::kNextLine;
-  }
-  StartLoad(rs);
-  bytes.name_ = name;
-  const bool read = ReadFirstBlock(rs, file);
-  // The blocks after the first, read as FillBlock reads them: a whole block
-  // at a time up to the first short one.
-  std::vector<char>& kept = bytes.bytes_;
-  kept.reserve(static_cast<std::size_t>(size) + 1);
-  for (bool more = read && !rs.ctyblock.ended; more;) {
-    const std::size_t at = kept.size();
-    kept.resize(at + kReadBlockBytes);
-    const std::size_t got =
-        std::fread(kept.data() + at, 1, kReadBlockBytes, file);
-    kept.resize(at + got);
-    more = got == kReadBlockBytes;
-  }
-  const bool unread = std::ferror(file) != 0;
-  std::fclose(file);
-  if (unread) {
-    ForgetBlock(rs);
-    return StopRun(rs, StopKind::kReadError, "\nError: Can't read %s.\n", name);
-  }
-  bytes.opened_ = true;
-  bytes.first_read_ = read;
-  return Flow::kNextLine;
-}
-
-void LoadCountryFileBytes(RunState& rs, const CountryFileBytes& bytes) {
-  CountryReader reader(rs, bytes);
-  if (bytes.first_read_) {
-    while (reader.ReadNextCountry()) {
-    }
-  }
-  ForgetBlock(rs);
-  EndLoad(rs, reader, bytes.name_);
 }
 
 }  // namespace quorvel

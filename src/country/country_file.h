@@ -17,9 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
-#include "core/block_reader.h"
 #include "core/run_state.h"
 #include "core/short_text.h"
 
@@ -31,38 +29,6 @@ namespace quorvel {
 // console and the report, and the run goes on without country data. A file
 // that cannot be read stops the run (kStopRun) with its read error.
 Flow loadCountryFile(RunState& rs);
-
-// The country file read for loadCountryFile to load later, on another thread:
-// the reads are the ones loadCountryFile makes, at the same place in the run,
-// so that a read error stops the run where it stops it. The first block stays
-// in ctyblock; the bytes after it are kept here.
-class CountryFileBytes {
- public:
-  // Whether the file was read: false when neither name opened, or the file is
-  // no regular file or too large to keep (loadCountryFile then reads it).
-  bool opened() const { return opened_; }
-
-  // FillBlock for a reader of the kept bytes, `taken` of which it has taken.
-  bool Replay(BlockReader& in, std::size_t& taken) const;
-
- private:
-  friend Flow ReadCountryFileBytes(RunState& rs, CountryFileBytes& bytes);
-  friend void LoadCountryFileBytes(RunState& rs, const CountryFileBytes& bytes);
-
-  std::vector<char> bytes_;
-  const char* name_ = nullptr;  // "CTY.DAT" or "cty.dat"
-  bool opened_ = false;
-  bool first_read_ = false;  // the first read gave bytes or the end
-};
-
-// loadCountryFile's reading: opens the file and reads all of it into `bytes`
-// and ctyblock. kStopRun at a read error, stopped as loadCountryFile stops;
-// kNextLine otherwise, with bytes.opened() telling whether it was read.
-Flow ReadCountryFileBytes(RunState& rs, CountryFileBytes& bytes);
-
-// The rest of loadCountryFile, from the bytes ReadCountryFileBytes read: the
-// table, its notes to the console and the report, the indexes.
-void LoadCountryFileBytes(RunState& rs, const CountryFileBytes& bytes);
 
 // The row of ContTotals a continent code counts in: the first of CONTINENTS
 // slots 1 to 6 ("NA", "SA", "EU", "AS", "AF", "OC") that equals it, else 7

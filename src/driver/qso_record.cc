@@ -3,9 +3,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string_view>
-#include <utility>
 
 #include "cabrillo/field_scanner.h"
 #include "cabrillo/name_layouts.h"
@@ -14,7 +12,6 @@
 #include "cabrillo/sweepstakes_layout.h"
 #include "core/block_reader.h"
 #include "core/run_stop.h"
-#include "country/country_file.h"
 #include "country/country_snapshot.h"
 
 namespace quorvel {
@@ -31,28 +28,6 @@ bool HasValidCategory(const RunState& rs) {
   return false;
 }
 
-// The country file at the first contact. Where a thread may take the tallies,
-// the file is read here, as the load reads it, and loaded there, while the
-// line loop reads on; else it is loaded here (or copied from a batch's).
-Flow TakeTheCountryFile(RunState& rs) {
-  if (rs.sharedcountry == nullptr && MayStartTallySteps(rs)) {
-    auto bytes = std::make_unique<CountryFileBytes>();
-    if (Flow f = ReadCountryFileBytes(rs, *bytes); f != Flow::kNextLine) {
-      return f;
-    }
-    if (bytes->opened()) {
-      const CountryFileBytes& read = *bytes;
-      if (!StartTallySteps(rs, std::move(bytes))) {
-        LoadCountryFileBytes(rs, read);
-      }
-      return Flow::kNextLine;
-    }
-  }
-  if (Flow f = TakeCountryFile(rs); f != Flow::kNextLine) return f;
-  StartTallySteps(rs);
-  return Flow::kNextLine;
-}
-
 // Checks made once, at the first contact.
 Flow FirstQsoGate(RunState& rs) {
   if (!IsSupported(rs.contest)) {
@@ -62,7 +37,9 @@ Flow FirstQsoGate(RunState& rs) {
   }
   const ContestProfile& profile = ProfileOf(rs.contest);
   if (profile.country_file) {
-    if (Flow f = TakeTheCountryFile(rs); f != Flow::kNextLine) return f;
+    if (Flow f = TakeCountryFile(rs); f != Flow::kNextLine) return f;
+    // The contacts' tallies, from the first, may go to a thread.
+    StartTallySteps(rs);
   }
   if (!HasValidCategory(rs)) {
     return StopRun(
@@ -100,7 +77,10 @@ Flow QSOrecord(RunState& rs) {
     if (Flow f = FirstQsoGate(rs); f != Flow::kNextLine) return f;
   }
   rs.qsorecords += 1;
-  if (rs.qsorecords % 100 == 0) NoteProgress(rs);
+  if (rs.qsorecords % 100 == 0) {
+    std::fprintf(rs.console, "\nProcessing QSO number %u",
+                 static_cast<unsigned>(rs.qsorecords));
+  }
   // The line's blanks are found once for the common fields and the layout.
   const LineMap map(rs);
   if (Flow f = readCommonFields(rs, map); f != Flow::kNextLine) return f;

@@ -281,11 +281,11 @@ TEST(RstTallies, TheThreadGivesEveryByteTheLineLoopGives) {
            "QSO: 14031 CW 2023-11-25 1209 OH2XX 599 15 K1ABC X99 05\n" +
            CqWw("21020", "1210", "ZZ8ZZ", "05") + "END-OF-LOG:\n",
        ExitStatus::kStoppedEarly},
-      // The thread loads the country file: its note comes before the
-      // progress lines and the stop the line loop meets meanwhile, and
-      // without a country the thread counts the call areas alone.
+      // A country file of no country: its note where it always stood, before
+      // the progress lines or a stop, and no thread (the loop counts the call
+      // areas alone).
       {"ACountryFileOfNoCountry", LongCqWwLog(2000, 300, false),
-       ExitStatus::kReportWritten, 900, nullptr, "no country here\n"},
+       ExitStatus::kReportWritten, 0, nullptr, "no country here\n"},
       {"ACountryFileOfNoCountryThenAStop",
        kCqWwHead + "QSO: 14031 CW 2023-11-25 1209 OH2XX 599 15 K1ABC X99 05\n" +
            "END-OF-LOG:\n",
