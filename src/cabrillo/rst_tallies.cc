@@ -472,16 +472,19 @@ class TallySteps {
   std::thread thread_;  // last: started once the rest is made
 };
 
+namespace {
+
 bool MayStartTallySteps(const RunState& rs) {
   const ContestProfile& profile = ProfileOf(rs.contest);
-  return rs.tallysteps == nullptr && rs.linelooprunning &&
-         !rs.tallystepsinloop && profile.layout == QsoLayout::kRstExchange &&
-         profile.country_file && rs.multi2 == 0 &&
-         rs.stopkind == StopKind::kNone &&
+  return rs.tallysteps == nullptr && !rs.tallystepsinloop &&
+         profile.layout == QsoLayout::kRstExchange && profile.country_file &&
+         rs.multi2 == 0 && rs.stopkind == StopKind::kNone &&
          (rs.tallystepsanylog ||
           RegularFileSize(rs.incabfile) >= kThreadFromLogBytes) &&
          std::thread::hardware_concurrency() >= 2;
 }
+
+}  // namespace
 
 bool StartTallySteps(RunState& rs) {
   if (!MayStartTallySteps(rs) || rs.ctydatfound == 0) return false;

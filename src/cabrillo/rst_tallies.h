@@ -35,16 +35,12 @@ void CountRstMultiplier(RunState& rs, RstMultiplier source,
                         bool country_step_ran, bool dx_entrant,
                         FixedText<7>& stprov);
 
-// Whether the first-QSO gate may start the thread: for a contest of the RST
-// layout with a country file, a log without transmitter ids long enough to
-// pay for a thread (a regular file of some thousands of contacts), read by
-// ReadLog (linelooprunning), with a second core to run it, a run not stopped,
-// and unless tallystepsinloop says otherwise.
-bool MayStartTallySteps(const RunState& rs);
-
-// Starts the thread at the first-QSO gate, once the country file is loaded,
-// for every contact from the first: when MayStartTallySteps and the file held
-// a country. False, with nothing started, otherwise (or when the system gives
+// Starts the thread for the contacts after the current one, the first, once
+// the country file is loaded: only for a contest of the RST layout whose
+// country file held a country, a log without transmitter ids long enough to
+// pay for a thread (a regular file of some thousands of contacts), a second
+// core to run it, a run not stopped, and unless tallystepsinloop says
+// otherwise. False, with nothing started, otherwise (or when the system gives
 // no thread), and the tallies are taken in the line loop.
 bool StartTallySteps(RunState& rs);
 

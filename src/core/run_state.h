@@ -254,6 +254,9 @@ inline constexpr std::uint32_t kFactDomestic = 1u << (kFactContShift + 3);
 // Multiplier keys by slot.
 using MultKeyTable = std::array<FixedText<kMultKeyCap>, kMultSlots>;
 
+// The UTC hour of each hour slot.
+using HourTable = std::array<std::int32_t, kHourSlots + 1>;
+
 struct RunState {
   // ---- driver: files and the current line ----
   FixedText<kFileNameCap> cabfilename{};  // name of the log
@@ -270,8 +273,6 @@ struct RunState {
                             // or a batch's, whose jobs take the cores already
   bool tallystepsanylog{};  // a test's choice: a thread for a log of any
                             // length, a pipe's too
-  bool linelooprunning{};   // ReadLog reads the lines: the first-QSO gate may
-                            // start the tallies' thread
   std::uint32_t tallystepsqueued{};  // contacts given to the thread
   FixedText<kRecordCap>
       cabrecord{};      // the line, its LF kept (CR LF read as LF)
@@ -381,12 +382,14 @@ struct RunState {
   bool dupehinted{};             // dupehintcall and dupehinthash hold a guess
 
   // ---- stats/time_tallies ----
-  std::array<std::int32_t, kHourSlots + 1>
-      Hourprefixes{};  // UTC hour of slots 1 to 53, set by buildHourTable
-  HourBandTable HourBandTotals{};     // good contacts by hour slot and band
-  HourBandTable tx0HourBandTotals{};  // the same for tx0
-  HourBandTable tx1HourBandTotals{};  // the same for tx1
-  std::int32_t hoursub{1};            // current hour slot, never decreases
+  // The tallies' thread writes these while it runs: from a line of their own,
+  // past the dupe sheet's fields that the line loop writes at every contact.
+  alignas(64) HourTable Hourprefixes{};  // UTC hour of slots 1 to 53, set by
+                                         // buildHourTable
+  HourBandTable HourBandTotals{};        // good contacts by hour slot and band
+  HourBandTable tx0HourBandTotals{};     // the same for tx0
+  HourBandTable tx1HourBandTotals{};     // the same for tx1
+  std::int32_t hoursub{1};               // current hour slot, never decreases
   bool hourslotfound{};     // the contact being counted has an hour slot
   std::int32_t thishour{};  // UTC hour of the contact being counted
   std::array<std::int32_t, kMinuteSlots>

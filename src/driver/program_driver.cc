@@ -287,8 +287,13 @@ Flow ReadLog(RunState& rs) {
       HintCalls(rs, hint);
       if (Flow f = QSOrecord(rs); f != Flow::kNextLine) return f;
       // Past the first contact nothing but the line loop reads (the country
-      // file was read at it): the log's next blocks may be read ahead.
-      if (rs.qsorecords == 1) StartReadAhead(rs.logblock, rs.incabfile);
+      // file was read at it): the log's next blocks may be read ahead, and
+      // the next contacts' tallies taken on a thread of their own (the reader
+      // first: the system places the threads in the order they come).
+      if (rs.qsorecords == 1) {
+        StartReadAhead(rs.logblock, rs.incabfile);
+        StartTallySteps(rs);
+      }
       continue;
     }
     if (tag.empty()) continue;
@@ -380,9 +385,7 @@ ExitStatus RunProgram(RunState& rs, int argc, char** argv) {
       version);
   std::fprintf(rs.outfile, "%s\n", kHomePage);
 
-  rs.linelooprunning = true;
   Flow end = ReadLog(rs);
-  rs.linelooprunning = false;
   // The log is read no further, whichever way the loop ended, and the country
   // steps queued are taken.
   StopReadAhead(rs.logblock);

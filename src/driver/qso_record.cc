@@ -8,7 +8,6 @@
 #include "cabrillo/field_scanner.h"
 #include "cabrillo/name_layouts.h"
 #include "cabrillo/rst_exchange_layout.h"
-#include "cabrillo/rst_tallies.h"
 #include "cabrillo/sweepstakes_layout.h"
 #include "core/block_reader.h"
 #include "core/run_stop.h"
@@ -38,8 +37,6 @@ Flow FirstQsoGate(RunState& rs) {
   const ContestProfile& profile = ProfileOf(rs.contest);
   if (profile.country_file) {
     if (Flow f = TakeCountryFile(rs); f != Flow::kNextLine) return f;
-    // The contacts' tallies, from the first, may go to a thread.
-    StartTallySteps(rs);
   }
   if (!HasValidCategory(rs)) {
     return StopRun(
