@@ -950,7 +950,27 @@ std::vector<Read> ParseTrace(const std::string& text) {
   std::vector<Read> reads;
   std::istringstream in(text);
   std::smatch m;
+  // A call that another thread's call interrupts is printed in two lines, its
+  // start ending in "<unfinished ...>" and its end after "<... NAME resumed>":
+  // they are joined into the one line it would have had.
+  std::map<long, std::string> unfinished;
+  const std::string kUnfinished = " <unfinished ...>";
+  static const std::regex kResumed(R"re(^(\d+) <\.\.\. \w+ resumed>)re");
   for (std::string line; std::getline(in, line);) {
+    std::smatch t0;
+    const long tid =
+        std::regex_search(line, t0, kThread) ? std::stol(t0[1].str()) : 0;
+    if (line.size() >= kUnfinished.size() &&
+        line.compare(line.size() - kUnfinished.size(), kUnfinished.size(),
+                     kUnfinished) == 0) {
+      unfinished[tid] = line.substr(0, line.size() - kUnfinished.size());
+      continue;
+    }
+    if (std::regex_search(line, m, kResumed)) {
+      line = unfinished[tid] +
+             line.substr(static_cast<std::size_t>(m.position(0) + m.length(0)));
+      unfinished.erase(tid);
+    }
     if (std::regex_search(line, m, kOpen)) {
       open_files[std::stoi(m[2].str())] = m[1].str();
     } else if (std::regex_search(line, m, kRead)) {
