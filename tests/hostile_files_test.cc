@@ -955,7 +955,7 @@ std::vector<Read> ParseTrace(const std::string& text) {
   // they are joined into the one line it would have had.
   std::map<long, std::string> unfinished;
   const std::string kUnfinished = " <unfinished ...>";
-  static const std::regex kResumed(R"re(^(\d+) <\.\.\. \w+ resumed>)re");
+  static const std::regex kResumed(R"re(^(\d+)\s+<\.\.\. \w+ resumed>)re");
   for (std::string line; std::getline(in, line);) {
     std::smatch t0;
     const long tid =
