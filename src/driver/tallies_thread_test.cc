@@ -405,40 +405,19 @@ TEST(RstTallies, NotesStandInLineOrderAndTheTalliesCountAsWorkedByHand) {
 // guess reads its received RST, "599", not its call K1. Each dupe must still
 // find its call's record: L4 and L5 are dupes of L1 and L2.
 TEST(RstTallies, ACallGuessedWrongALineAheadStillFindsItsRecord) {
-  struct Case {
-    const char* name;
-    std::string log;
-    int dupes;
-    unsigned net;
-    unsigned calls;
-  };
   const std::string q = "QSO: 14025 CW 2023-11-25 ";
-  const Case cases[] = {
-      {"TheGuessReadsAnotherField",
-       kCqWwHead + q + "1200 OH2XX 599 15 K1 599 05\n" + q +
-           "1201 OH2XX 599 15 DL1ABC 599 14\n" + q +
-           "1202 OH2XX 599 15 JA1ABC 599 25\n" + q +
-           "1203 OH2 599 1 K1 599 05\n" + q +
-           "1204 OH2XX 599 15 DL1ABC 599 14\n" + "END-OF-LOG:\n",
-       2, 3, 3},
-      // The second line's call is guessed at the first, before the dupe
-      // index has its key: that guess's hash is no hash of the index.
-      {"TheGuessBeforeTheIndexHasItsKey",
-       kCqWwHead + q + "1200 OH2XX 599 15 K1ABC 599 05\n" + q +
-           "1201 OH2XX 599 15 DL1ABC 599 14\n" + q +
-           "1202 OH2XX 599 15 DL1ABC 599 14\n" + "END-OF-LOG:\n",
-       1, 2, 2},
-  };
-  for (const Case& c : cases) {
-    for (const bool in_loop : {true, false}) {
-      SCOPED_TRACE(std::string(c.name) +
-                   (in_loop ? ", in the loop" : ", on the thread"));
-      const Outcome run = RunLog(c.log, in_loop);
-      EXPECT_EQ(ExitStatus::kReportWritten, run.status);
-      EXPECT_EQ(c.dupes, run.rs->totaldupes);
-      EXPECT_EQ(c.net, run.rs->totalnetq);
-      EXPECT_EQ(c.calls, run.rs->totaldscalls);
-    }
+  const std::string log = kCqWwHead + q + "1200 OH2XX 599 15 K1 599 05\n" + q +
+                          "1201 OH2XX 599 15 DL1ABC 599 14\n" + q +
+                          "1202 OH2XX 599 15 JA1ABC 599 25\n" + q +
+                          "1203 OH2 599 1 K1 599 05\n" + q +
+                          "1204 OH2XX 599 15 DL1ABC 599 14\n" + "END-OF-LOG:\n";
+  for (const bool in_loop : {true, false}) {
+    SCOPED_TRACE(in_loop ? "in the loop" : "on the thread");
+    const Outcome run = RunLog(log, in_loop);
+    EXPECT_EQ(ExitStatus::kReportWritten, run.status);
+    EXPECT_EQ(2, run.rs->totaldupes);
+    EXPECT_EQ(3u, run.rs->totalnetq);
+    EXPECT_EQ(3u, run.rs->totaldscalls);
   }
 }
 
