@@ -19,11 +19,11 @@
 
 #if defined(__linux__)
 #include <sched.h>
-#include <sys/mman.h>
 #endif
 
 #include "core/block_reader.h"
 #include "core/char_class.h"
+#include "core/huge_pages.h"
 #include "country/call_resolution.h"
 #include "stats/keyed_tallies.h"
 #include "stats/time_tallies.h"
@@ -210,29 +210,15 @@ constexpr std::size_t kRingBytes = sizeof(Step) * kRingSteps;
 
 #if defined(__linux__)
 // The ring in one huge page where the system gives one: its first write is
-// one fault where small pages would take one each, some microseconds apiece
-// on a virtual machine. Not zeroed by the program: each step is written
-// before it is handed over.
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// one fault where small pages would take one each. The program does not zero
+// it: each step is written before it is handed over.
 static_assert(kRingBytes == kHugePage);
 
 Step* NewRing() {
-  void* const mapped = mmap(nullptr, 2 * kHugePage, PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return nullptr;
-  auto* const bytes = static_cast<char*>(mapped);
-  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::size_t head = (kHugePage - start % kHugePage) % kHugePage;
-  if (head != 0) munmap(bytes, head);
-  munmap(bytes + head + kHugePage, kHugePage - head);
-  // A hint: where it is refused the pages stay small.
-  static_cast<void>(madvise(bytes + head, kHugePage, MADV_HUGEPAGE));
-  return reinterpret_cast<Step*>(bytes + head);
+  return static_cast<Step*>(MapHugePages(kRingBytes, kRingBytes));
 }
 
-void FreeRing(Step* ring) {
-  if (ring != nullptr) munmap(ring, kRingBytes);
-}
+void FreeRing(Step* ring) { UnmapHugePages(ring, kRingBytes); }
 #else
 Step* NewRing() { return new (std::nothrow) Step[kRingSteps]; }
 void FreeRing(Step* ring) { delete[] ring; }
@@ -278,9 +264,7 @@ class TallySteps {
     step.call.Put(rs_.rxcall);
     step.exch.Put(rs_.rxexch);
     step.txmode.Put(rs_.txmode);
-    const bool entered =
-        rs_.dupeslot != 0 && rs_.dupeslotline == rs_.cablinenumber;
-    step.record = entered ? static_cast<std::uint32_t>(rs_.dupeslot) : 0;
+    step.record = static_cast<std::uint32_t>(ContactDupeRecord(rs_));
     step.time = rs_.thistxtimeint;
     step.nfreq = rs_.nfreq;
     step.band = static_cast<std::uint8_t>(rs_.band);

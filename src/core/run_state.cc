@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <type_traits>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "core/huge_pages.h"
 
 namespace quorvel {
 
@@ -28,35 +26,18 @@ namespace {
 // huge pages go where every run with a country file writes densely: the
 // fields up to the country table and the table's first 2 MiB. The rest stays
 // in small pages, which a run pays for only where it writes.
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-constexpr std::size_t kMappedBytes =
-    (sizeof(RunState) + kHugePage - 1) / kHugePage * kHugePage;
+constexpr std::size_t kMappedBytes = WholeHugePages(sizeof(RunState));
 constexpr std::size_t kDenseBytes =
-    (offsetof(RunState, ctytable) + 2 * kHugePage - 1) / kHugePage * kHugePage;
+    WholeHugePages(offsetof(RunState, ctytable) + kHugePage);
 static_assert(kDenseBytes <= kMappedBytes);
 
 // Zeroed storage for a RunState at a huge-page boundary, or null.
-void* MapZeroedState() {
-  // Mapped one huge page longer, so that an aligned stretch lies inside; the
-  // rest is given back.
-  void* const mapped =
-      mmap(nullptr, kMappedBytes + kHugePage, PROT_READ | PROT_WRITE,
-           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return nullptr;
-  auto* const bytes = static_cast<char*>(mapped);
-  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::size_t head = (kHugePage - start % kHugePage) % kHugePage;
-  if (head != 0) munmap(bytes, head);
-  munmap(bytes + head + kMappedBytes, kHugePage - head);
-  // A hint: where it is refused the pages stay small and the state the same.
-  static_cast<void>(madvise(bytes + head, kDenseBytes, MADV_HUGEPAGE));
-  return bytes + head;
-}
+void* MapZeroedState() { return MapHugePages(kMappedBytes, kDenseBytes); }
 
 }  // namespace
 
 void RunStateFree::operator()(RunState* rs) const {
-  if (rs != nullptr) munmap(rs, kMappedBytes);
+  UnmapHugePages(rs, kMappedBytes);
 }
 #else
 void RunStateFree::operator()(RunState* rs) const { std::free(rs); }
