@@ -249,14 +249,14 @@ inline constexpr std::uint32_t kFactCountryMask = (1u << kFactContShift) - 1;
 static_assert(kOtherContinent < 8, "a contslot takes three bits");
 inline constexpr std::uint32_t kFactDomestic = 1u << (kFactContShift + 3);
 
-// Every value of one run. Zeroed however it is made, except the few start
-// values given here; tables keep the 1-based slots the data defines.
 // Multiplier keys by slot.
 using MultKeyTable = std::array<FixedText<kMultKeyCap>, kMultSlots>;
 
 // The UTC hour of each hour slot.
 using HourTable = std::array<std::int32_t, kHourSlots + 1>;
 
+// Every value of one run. Zeroed however it is made, except the few start
+// values given here; tables keep the 1-based slots the data defines.
 struct RunState {
   // ---- driver: files and the current line ----
   FixedText<kFileNameCap> cabfilename{};  // name of the log

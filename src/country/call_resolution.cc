@@ -83,6 +83,14 @@ void TakeCallPrefix(RunState& rs, std::string_view call) {
 
 void getRxCallPfx(RunState& rs) { TakeCallPrefix(rs, rs.rxcall.view()); }
 
+std::size_t ContactDupeRecord(const RunState& rs) {
+  // The dupe sheet's record is the call's when the sheet entered this line's
+  // contact last: a line has one contact and one call, so its number proves
+  // it without reading the record's call again.
+  const bool entered = rs.dupeslot != 0 && rs.dupeslotline == rs.cablinenumber;
+  return entered ? static_cast<std::size_t>(rs.dupeslot) : 0;
+}
+
 namespace {
 
 // The call area of rxcallpfx as it stands, with ctypfx's country when the
@@ -203,14 +211,10 @@ void Findcountryprefix(RunState& rs) {
 
 namespace {
 
-// The current contact as the country step takes it. The dupe sheet's record
-// is the call's when the sheet entered this line's contact last: a line has
-// one contact and one call, so its number proves it without reading the
-// record's call again.
+// The current contact as the country step takes it.
 CountryContact CurrentContact(const RunState& rs) {
-  const bool entered = rs.dupeslot != 0 && rs.dupeslotline == rs.cablinenumber;
   return {rs.rxcall.view(), static_cast<std::size_t>(rs.band),
-          entered ? static_cast<std::size_t>(rs.dupeslot) : 0};
+          ContactDupeRecord(rs)};
 }
 
 // The word of callcountry kept for the contact's call; null for a contact

@@ -42,6 +42,10 @@ struct CountryContact {
   std::size_t record;
 };
 
+// The dupe-sheet record of the current contact's call, or 0 when the dupe
+// sheet did not enter this line's contact (it stopped, or was not asked).
+std::size_t ContactDupeRecord(const RunState& rs);
+
 // CountCallCountry for a contact given by its fields, not by the current ones
 // (rxcall, band, dupeslot): the step as a thread of its own takes it while the
 // line loop reads on. It reads and writes only the country step's fields.

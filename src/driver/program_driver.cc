@@ -252,7 +252,7 @@ struct CallHint {
 void HintCalls(RunState& rs, CallHint& hint) {
   rs.dupehinted = hint.guessed && hint.hashed;
   if (hint.guessed) {
-    // The country steps' thread takes its memory on a core of its own.
+    // The tallies' thread takes its memory on a core of its own.
     if (HintDupeRecord(rs, hint.hash) && !TallyStepsQueued(rs)) {
       HintNewCallCountry(rs, hint.call[0], hint.call[1]);
     }
@@ -298,7 +298,7 @@ Flow ReadLog(RunState& rs) {
     }
     if (tag.empty()) continue;
     // A header line may write to the report and change the contest: the
-    // country steps are the loop's own again from here.
+    // tallies are the loop's own again from here.
     StopTallySteps(rs);
     if (tag == cabendoflog) return Flow::kEndOfLog;
     if (readHeaderTag(rs, static_cast<int>(tag.size()))) {
@@ -386,8 +386,8 @@ ExitStatus RunProgram(RunState& rs, int argc, char** argv) {
   std::fprintf(rs.outfile, "%s\n", kHomePage);
 
   Flow end = ReadLog(rs);
-  // The log is read no further, whichever way the loop ended, and the country
-  // steps queued are taken.
+  // The log is read no further, whichever way the loop ended, and the
+  // tallies queued are taken.
   StopReadAhead(rs.logblock);
   StopTallySteps(rs);
   if (end == Flow::kEndOfLog && rs.qsorecords == 0) {

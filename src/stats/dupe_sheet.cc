@@ -98,7 +98,7 @@ bool HintDupeRecord(const RunState& rs, std::uint64_t h) {
   if (r == 0) return true;
   const auto i = static_cast<std::size_t>(r);
   __builtin_prefetch(&rs.dupesheet[i]);
-  // The country steps' thread, where one runs, reads the word on its own core.
+  // The tallies' thread, where one runs, reads the word on its own core.
   if (rs.tallysteps == nullptr) __builtin_prefetch(&rs.callcountry[i]);
   return false;
 }
