@@ -250,6 +250,7 @@ class TallySteps {
     try {
       thread_ = std::thread([this, loop_cpu] {
         KeepOffCpu(loop_cpu);
+        WriteCountryStepPages(rs_);
         TakeSteps();
       });
     } catch (const std::system_error&) {

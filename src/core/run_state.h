@@ -478,6 +478,8 @@ struct RunState {
   std::array<std::uint64_t, kMaxQsos + 1>
       callcountry{};  // by dupe-sheet record: what its call resolved to
                       // (kKnownRowShift); 0 until resolved
+  std::size_t callcountrywritten{};  // words of callcountry whose pages were
+                                     // written before any was read
   std::array<BandRow, kOtherContinent + 1>
       ContTotals{};  // rows 1 to 7 by continent, row 0: band totals
   std::array<std::int32_t, kCtyRecords + 1>

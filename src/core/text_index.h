@@ -3,6 +3,7 @@
 #ifndef QUORVEL_CORE_TEXT_INDEX_H_
 #define QUORVEL_CORE_TEXT_INDEX_H_
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -147,16 +148,27 @@ class TextIndex {
   // many, up to all of them), so a small table leaves the rest of the index
   // untouched.
   void Start(std::size_t records, const HashKey& key) {
-    for (std::size_t i = 0; i < used_; ++i)
-      slots_[i] = 0;
+    StartZeroing(records, key, used_);
+  }
+
+  // Start, writing every slot it will use, the new ones too, before any is
+  // read. A fresh page of the system that is read first is mapped to the
+  // shared zero page, and its first write then faults again and, while other
+  // threads of the process run, makes the system flush their address
+  // translations: for an index whose slots are not in pages written before,
+  // the zeroing costs less than those faults.
+  void StartWritten(std::size_t records, const HashKey& key) {
+    StartZeroing(records, key, std::max(used_, SlotsFor(records)));
+  }
+  void Start(std::size_t records) { Start(records, RandomHashKey()); }
+
+  // The slots an index started for `records` records uses.
+  static std::size_t SlotsFor(std::size_t records) {
     std::size_t used = kMinSlots < kSlots ? kMinSlots : kSlots;
     while (used < kSlots && used / 2 < records)
       used *= 2;
-    used_ = used;
-    key_ = key;
-    start_ = SipState(key);
+    return used;
   }
-  void Start(std::size_t records) { Start(records, RandomHashKey()); }
 
   // Whether the index was started; one that was not files and finds nothing.
   bool started() const { return used_ != 0; }
@@ -249,6 +261,16 @@ class TextIndex {
   }
 
  private:
+  // Zeroes the first `zeroed` slots and starts the index for `records`.
+  void StartZeroing(std::size_t records, const HashKey& key,
+                    std::size_t zeroed) {
+    for (std::size_t i = 0; i < zeroed; ++i)
+      slots_[i] = 0;
+    used_ = SlotsFor(records);
+    key_ = key;
+    start_ = SipState(key);
+  }
+
   static constexpr std::size_t kMinSlots = 64;
   // The slots a hint walks at most: one line of memory.
   static constexpr std::size_t kHintSlots = 64 / sizeof(std::uint32_t);

@@ -51,6 +51,14 @@ std::size_t ContactDupeRecord(const RunState& rs);
 // line loop reads on. It reads and writes only the country step's fields.
 void CountContactCountry(RunState& rs, const CountryContact& contact);
 
+// Writes the pages of the country step's tables that it reads before it
+// writes them (the countries' rows, the short texts' cache), without changing
+// a value, for a thread that takes the country steps while other threads of
+// the process run: a page read first is mapped to the shared zero page, and
+// its first write then faults again and makes the system flush the other
+// threads' address translations.
+void WriteCountryStepPages(RunState& rs);
+
 // The country record ctypfx refers to (the unknown country for
 // kUnknownCountry).
 const countryprefix& CurrentCountry(const RunState& rs);

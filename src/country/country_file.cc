@@ -545,10 +545,10 @@ void MakeRoom(RunState& rs, std::int32_t exact, std::int32_t partial,
             : rs.numberofctydatcalls;
   rs.ctypartialroom =
       first ? std::min(rs.ctypartialfiled * 2, partial_all) : partial_all;
-  rs.ctyexact.Start(static_cast<std::size_t>(rs.ctyindexroom),
-                    rs.ctyexact.key());
-  rs.ctypartial.Start(static_cast<std::size_t>(rs.ctypartialroom),
-                      rs.ctyexact.key());
+  rs.ctyexact.StartWritten(static_cast<std::size_t>(rs.ctyindexroom),
+                           rs.ctyexact.key());
+  rs.ctypartial.StartWritten(static_cast<std::size_t>(rs.ctypartialroom),
+                             rs.ctyexact.key());
   for (std::size_t b = 0; b < kCtyBuckets; ++b) {
     if (rs.ctybucketfiled[b]) FileBucketRecords(rs, b, true);
   }
