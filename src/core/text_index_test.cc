@@ -176,16 +176,39 @@ TEST(TextIndex, SameTextTellsEveryDifferingPairApart) {
 }
 
 // Starting again empties the index, also when it was started with room for
-// more records than the second start.
+// more records than the second start or fewer, and whether it writes its
+// slots up front or not; it then files and finds as a fresh one.
 TEST(TextIndex, StartingAgainForgetsTheRecords) {
-  Table t;
-  t.index->Start(1000);
-  t.Add("DL");
-  t.Add("K");
-  EXPECT_EQ(2, t.Find("K"));
-  t.index->Start(2);
-  EXPECT_EQ(0, t.Find("K"));
-  EXPECT_EQ(0, t.Find("DL"));
+  struct Case {
+    std::size_t first;
+    std::size_t second;
+    bool written;
+  };
+  const Case cases[] = {{1000, 2, false}, {1000, 2, true},
+                        {2, 1000, false}, {2, 1000, true},
+                        {1000, 1000, true}, {0, 2000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second) +
+                 (c.written ? " written" : ""));
+    Table t;
+    t.index->Start(c.first);
+    for (int i = 0; i < 40; ++i)
+      t.Add("K" + std::to_string(i));
+    EXPECT_EQ(2, t.Find("K1"));
+    if (c.written) {
+      t.index->StartWritten(c.second, t.index->key());
+    } else {
+      t.index->Start(c.second);
+    }
+    for (int i = 0; i < 40; ++i)
+      ASSERT_EQ(0, t.Find("K" + std::to_string(i))) << i;
+    t.texts.clear();
+    t.Add("DL");
+    t.Add("K1");
+    EXPECT_EQ(1, t.Find("DL"));
+    EXPECT_EQ(2, t.Find("K1"));
+    EXPECT_EQ(0, t.Find("K2"));
+  }
 }
 
 // Each index draws its own key: a key repeated from one draw to the next, or

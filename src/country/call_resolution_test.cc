@@ -260,6 +260,40 @@ TEST(CallResolution, ACallWorkedAgainResolvesAsItDidAtFirst) {
   EXPECT_EQ(10, t.rs->callarea);
 }
 
+// The country step writes the pages of its tables ahead of their first read
+// without changing a value: words kept for other calls, the countries' rows
+// and the short texts' cache read as before, up to the last word of each.
+TEST(CallResolution, PagesWrittenAheadKeepEveryValue) {
+  TestRun t;
+  Load(t, kSmallFile);
+  RunState& rs = *t.rs;
+  for (std::size_t i = 0; i < rs.callcountry.size(); ++i)
+    rs.callcountry[i] = i % 5 == 0 ? 0 : i * 7 + 1;
+  for (std::size_t i = 0; i < rs.countryrow.size(); ++i)
+    rs.countryrow[i] = static_cast<std::int32_t>(i % 3 == 0 ? 0 : i + 2);
+  for (std::size_t i = 0; i < rs.ctyshortcache.words.size(); ++i)
+    rs.ctyshortcache.words[i] = 0;
+  const auto callcountry = rs.callcountry;
+  const auto countryrow = rs.countryrow;
+  WriteCountryStepPages(rs);
+  EXPECT_EQ(countryrow, rs.countryrow);
+  EXPECT_EQ(callcountry, rs.callcountry);
+
+  // Contacts of calls whose words are 0 (not yet resolved), the last record
+  // among them: each fills its own word, the words of the others stay.
+  const std::size_t last = rs.callcountry.size() - 1;
+  for (const std::size_t record : {std::size_t{5}, std::size_t{600}, last}) {
+    SCOPED_TRACE(record);
+    rs.callcountry[record] = 0;
+    auto before = rs.callcountry;
+    CountContactCountry(rs, {"KH6XY", 4, record});
+    EXPECT_EQ("KH6", CurrentCountry(rs).ctyprefix.view());
+    EXPECT_NE(0u, rs.callcountry[record]);
+    before[record] = rs.callcountry[record];
+    EXPECT_EQ(before, rs.callcountry);
+  }
+}
+
 // The country step of the layouts, with what it keeps per call, counts as the
 // steps one by one count: country, continent and call area of every contact,
 // and a note for each contact of an unknown prefix.
