@@ -104,6 +104,10 @@ constexpr std::chrono::microseconds kNap{50};
 // Turns of the line loop's wait loop before it yields: a few microseconds.
 constexpr int kSpins = 64;
 
+// The thread asks the memory for the step this many ahead of the one it
+// takes.
+constexpr std::uint32_t kStepsAhead = 8;
+
 // Turns of the thread's wait loop before it naps: a few microseconds. A nap
 // costs the line loop nothing: the ring takes its steps meanwhile.
 constexpr int kThreadSpins = 256;
@@ -408,6 +412,11 @@ class TallySteps {
     for (;;) {
       const std::uint32_t queued = WaitForQueued(taken);
       for (; taken != queued; ++taken) {
+        // The steps come past the caches: the memory is asked for one some
+        // steps ahead, among those handed over.
+        if (Before(taken + kStepsAhead, queued)) {
+          __builtin_prefetch(&ring_[(taken + kStepsAhead) % kRingSteps]);
+        }
         const Step& step = ring_[taken % kRingSteps];
         switch (step.kind) {
           case Kind::kGood:
