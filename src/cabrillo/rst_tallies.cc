@@ -165,6 +165,18 @@ void KeepOffCpu(int cpu) {
 #endif
 }
 
+// Processors the process may run on, or 0 where the system does not tell.
+int UsableCpus() {
+#if defined(__linux__)
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 0;
+  return CPU_COUNT(&allowed);
+#else
+  return static_cast<int>(std::thread::hardware_concurrency());
+#endif
+}
+
 // Counts wrap around: `a` comes before `b` when fewer than half the counts lie
 // between them.
 bool Before(std::uint32_t a, std::uint32_t b) {
@@ -187,6 +199,13 @@ class Bytes {
 
  private:
   alignas(T) unsigned char bytes_[sizeof(T)];
+};
+
+// The tallies a thread takes.
+enum class Share : std::uint8_t {
+  kAll,      // every one: the one thread
+  kCountry,  // the country step, with its notes and the queued ones
+  kOthers,   // the hour totals, the mode and the multiplier
 };
 
 enum class Kind : std::uint8_t {
@@ -237,27 +256,43 @@ void WriteMissingExchange(std::FILE* report, const char* line) {
 
 class TallySteps {
  public:
-  TallySteps(RunState& rs, Step* ring)
+  TallySteps(RunState& rs, Step* ring, bool split)
       : rs_(rs),
         singleop_(rs.singleop != 0),
         mixed_(rs.categoryismixed),
         dx_entrant_(rs.arrlsectionisdx != 0),
+        split_(split),
         ring_(ring) {}
   TallySteps(const TallySteps&) = delete;
   TallySteps& operator=(const TallySteps&) = delete;
 
   ~TallySteps() { FreeRing(ring_); }
 
-  // Starts the thread; false when the system gives none.
+  // Starts the thread, or the two; false when the system gives none (a
+  // second thread that does not start leaves the first all the tallies).
   bool Start() {
     const int loop_cpu = LineLoopCpu();
+    try {
+      if (split_) {
+        others_ = std::thread([this, loop_cpu] {
+          KeepOffCpu(loop_cpu);
+          TakeSteps(Share::kOthers, others_taken_);
+        });
+      }
+    } catch (const std::system_error&) {
+      split_ = false;
+    }
     try {
       thread_ = std::thread([this, loop_cpu] {
         KeepOffCpu(loop_cpu);
         WriteCountryStepPages(rs_);
-        TakeSteps();
+        TakeSteps(split_ ? Share::kCountry : Share::kAll, taken_);
       });
     } catch (const std::system_error&) {
+      if (split_) {
+        // The other thread ends at the last step.
+        Stop();
+      }
       return false;
     }
     return true;
@@ -298,7 +333,8 @@ class TallySteps {
     Queue(step);
     HandOver();
     Wake();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
+    if (others_.joinable()) others_.join();
   }
 
  private:
@@ -323,7 +359,7 @@ class TallySteps {
   void Queue(const Step& step) {
     if (made_ - free_from_ == kRingSteps) {
       HandOver();
-      free_from_ = WaitFor(taken_, made_ - kRingSteps + 1);
+      free_from_ = WaitForTaken(made_ - kRingSteps + 1);
     }
     Write(ring_[made_ % kRingSteps], step);
     ++made_;
@@ -338,10 +374,19 @@ class TallySteps {
     queued_.store(made_, std::memory_order_release);
   }
 
-  // Wakes the thread if it sleeps.
+  // Wakes the threads that sleep.
   void Wake() {
     { const std::lock_guard<std::mutex> lock(mutex_); }
-    steps_queued_.notify_one();
+    steps_queued_.notify_all();
+  }
+
+  // The line loop: waits until every thread has taken the steps up to `n`;
+  // the count the slower then holds.
+  std::uint32_t WaitForTaken(std::uint32_t n) {
+    const std::uint32_t country = WaitFor(taken_, n);
+    if (!split_) return country;
+    const std::uint32_t others = WaitFor(others_taken_, n);
+    return Before(country, others) ? country : others;
   }
 
   // The line loop: waits until `done` has reached `n`; the count it then
@@ -385,11 +430,16 @@ class TallySteps {
   // the dupe sheet takes in the loop), the country step (the thread runs only
   // with a country file that held a country), the mode as a transmitter, the
   // multiplier.
-  void TakeGood(const Step& step) {
+  void TakeGood(const Step& step, Share share) {
     const std::size_t band = step.band;
-    UpdateHourTotals(rs_, step.time, step.nfreq, band, singleop_);
-    const FixedText<kCallCap> call = step.call.Get();
-    CountContactCountry(rs_, {call.view(), band, step.record});
+    if (share != Share::kCountry) {
+      UpdateHourTotals(rs_, step.time, step.nfreq, band, singleop_);
+    }
+    if (share != Share::kOthers) {
+      const FixedText<kCallCap> call = step.call.Get();
+      CountContactCountry(rs_, {call.view(), band, step.record});
+    }
+    if (share == Share::kCountry) return;
     if (mixed_) {
       const FixedText<2> mode = step.txmode.Get();
       noteTransmitter(rs_, mode.view());
@@ -405,8 +455,9 @@ class TallySteps {
     notes_taken_.store(n + 1, std::memory_order_release);
   }
 
-  // The thread: every step in the order queued, up to the last.
-  void TakeSteps() {
+  // A thread: its share of every step in the order queued, up to the last;
+  // `taken` counts the steps it took.
+  void TakeSteps(Share share, std::atomic<std::uint32_t>& taken_count) {
     std::uint32_t taken = 0;
     std::uint32_t notes = 0;
     for (;;) {
@@ -420,13 +471,15 @@ class TallySteps {
         const Step& step = ring_[taken % kRingSteps];
         switch (step.kind) {
           case Kind::kGood:
-            TakeGood(step);
+            TakeGood(step, share);
             break;
           case Kind::kDupe:
-            if (mixed_) noteTransmitter(rs_, step.txmode.Get().view());
+            if (mixed_ && share != Share::kCountry) {
+              noteTransmitter(rs_, step.txmode.Get().view());
+            }
             break;
           case Kind::kNote:
-            TakeNote(notes++);
+            if (share != Share::kOthers) TakeNote(notes++);
             break;
           case Kind::kLast:
             return;
@@ -434,10 +487,10 @@ class TallySteps {
         // A line loop waiting for room in the ring goes on before the thread
         // has taken all it was handed.
         if ((taken + 1) % kHandOver == 0) {
-          taken_.store(taken + 1, std::memory_order_release);
+          taken_count.store(taken + 1, std::memory_order_release);
         }
       }
-      taken_.store(taken, std::memory_order_release);
+      taken_count.store(taken, std::memory_order_release);
     }
   }
 
@@ -449,6 +502,9 @@ class TallySteps {
   const bool singleop_;              // singleop
   const bool mixed_;                 // categoryismixed
   const bool dx_entrant_;            // arrlsectionisdx
+  // Two threads take the tallies: the country step and the notes, and the
+  // rest. Set at the start: the second thread may not start.
+  bool split_;
   // The line loop's own.
   alignas(64) std::uint32_t made_ = 0;  // steps queued
   std::uint32_t free_from_ = 0;  // steps the thread was last seen to have taken
@@ -458,11 +514,14 @@ class TallySteps {
   alignas(64) std::atomic<std::uint32_t> queued_{0};  // steps handed over
   alignas(64) std::atomic<std::uint32_t> taken_{0};   // steps taken
   std::atomic<std::uint32_t> notes_taken_{0};         // notes written
+  // Steps the second thread took, where two take the tallies.
+  alignas(64) std::atomic<std::uint32_t> others_taken_{0};
   alignas(64) std::mutex mutex_;                      // for steps_queued_ alone
   std::condition_variable steps_queued_;  // the line loop waits for the thread
   // Written only as steps are queued.
   Step* ring_ = nullptr;
   std::array<Bytes<FixedText<kRecordCap>>, kNoteLines> notes_;
+  std::thread others_;  // the second thread, where two take the tallies
   std::thread thread_;  // last: started once the rest is made
 };
 
@@ -478,13 +537,23 @@ bool MayStartTallySteps(const RunState& rs) {
          std::thread::hardware_concurrency() >= 2;
 }
 
+// Whether two threads take the tallies: where the multiplier needs no
+// country (the one thread takes both where it does), with processors for
+// the line loop, the log's reader and both threads.
+bool SplitTallies(const RunState& rs) {
+  const RstMultiplier source = ProfileOf(rs.contest).rst_multiplier;
+  const bool country_free =
+      source != RstMultiplier::kDxStateOrCountry || rs.arrlsectionisdx != 0;
+  return country_free && !rs.tallystepsonethread && UsableCpus() >= 4;
+}
+
 }  // namespace
 
 bool StartTallySteps(RunState& rs) {
   if (!MayStartTallySteps(rs) || rs.ctydatfound == 0) return false;
   Step* const ring = NewRing();
   if (ring == nullptr) return false;
-  auto* steps = new (std::nothrow) TallySteps(rs, ring);
+  auto* steps = new (std::nothrow) TallySteps(rs, ring, SplitTallies(rs));
   if (steps == nullptr) {
     FreeRing(ring);
     return false;

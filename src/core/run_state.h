@@ -273,6 +273,8 @@ struct RunState {
                             // or a batch's, whose jobs take the cores already
   bool tallystepsanylog{};  // a test's choice: a thread for a log of any
                             // length, a pipe's too
+  bool tallystepsonethread{};  // a test's choice: one thread takes all the
+                               // tallies where two would
   std::uint32_t tallystepsqueued{};  // contacts given to the thread
   FixedText<kRecordCap>
       cabrecord{};      // the line, its LF kept (CR LF read as LF)
