@@ -298,6 +298,9 @@ class TallySteps {
     return true;
   }
 
+  // The threads that take the tallies, once started.
+  int Threads() const { return split_ ? 2 : 1; }
+
   // Queues the tallies of the current contact, as the dupe sheet judged it.
   void QueueContact(bool good, RstMultiplier source) {
     Step step{};
@@ -544,7 +547,8 @@ bool SplitTallies(const RunState& rs) {
   const RstMultiplier source = ProfileOf(rs.contest).rst_multiplier;
   const bool country_free =
       source != RstMultiplier::kDxStateOrCountry || rs.arrlsectionisdx != 0;
-  return country_free && !rs.tallystepsonethread && UsableCpus() >= 4;
+  if (!country_free || rs.tallythreadsasked == 1) return false;
+  return rs.tallythreadsasked == 2 || UsableCpus() >= 4;
 }
 
 }  // namespace
@@ -563,6 +567,7 @@ bool StartTallySteps(RunState& rs) {
     return false;
   }
   rs.tallysteps = steps;
+  rs.tallythreads = steps->Threads();
   return true;
 }
 

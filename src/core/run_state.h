@@ -273,8 +273,9 @@ struct RunState {
                             // or a batch's, whose jobs take the cores already
   bool tallystepsanylog{};  // a test's choice: a thread for a log of any
                             // length, a pipe's too
-  bool tallystepsonethread{};  // a test's choice: one thread takes all the
-                               // tallies where two would
+  std::int32_t tallythreadsasked{};  // a test's choice: 1 or 2 threads take
+                                     // the tallies; 0: as the machine allows
+  std::int32_t tallythreads{};  // threads that took the tallies last: 0 none
   std::uint32_t tallystepsqueued{};  // contacts given to the thread
   FixedText<kRecordCap>
       cabrecord{};      // the line, its LF kept (CR LF read as LF)

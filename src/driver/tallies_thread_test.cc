@@ -52,9 +52,9 @@ struct Outcome {
 
 // Runs the program in-process on `log` with the country file above and both
 // companions asked for, the tallies kept in the line loop or handed to their
-// thread.
+// thread, or to two where the contest allows (`threads`).
 Outcome RunLog(const std::string& log, bool in_loop,
-               const char* country_file = kCountryFile) {
+               const char* country_file = kCountryFile, int threads = 1) {
   TempDir dir;
   ScopedCwd cwd(dir.path());
   WriteFile("log", log);
@@ -67,6 +67,7 @@ Outcome RunLog(const std::string& log, bool in_loop,
   rs.tallystepsinloop = in_loop;
   // A short log too: the thread's rules are the same for any length.
   rs.tallystepsanylog = !in_loop;
+  rs.tallythreadsasked = threads;
   std::string prog = "quorvel";
   std::string in = "log";
   std::string report = "report";
@@ -183,6 +184,9 @@ TEST(RstTallies, TheThreadGivesEveryByteTheLineLoopGives) {
     // Tallies worked by hand, where a case has them.
     std::function<void(const RunState&)> check = nullptr;
     const char* country_file = kCountryFile;
+    // Two threads take the tallies when asked: the multiplier needs no
+    // country.
+    bool two_threads = true;
   };
   const std::string cqww_body = kCqWwNotes.substr(kCqWwHead.size());
   const std::vector<Case> cases = {
@@ -194,7 +198,8 @@ TEST(RstTallies, TheThreadGivesEveryByteTheLineLoopGives) {
            us("21025", "0003", "DL1AAA", "KW") +
            us("21026", "0004", "ZZ1ZZ", "100") +
            us("7025", "0005", "DL2CCC/P", "") +
-           us("7026", "0006", "PY2DDD", "400") + "END-OF-LOG:\n"},
+           us("7026", "0006", "PY2DDD", "400") + "END-OF-LOG:\n",
+       ExitStatus::kReportWritten, 1, nullptr, kCountryFile, false},
       {"ArrlDxFromDx",  // the exchange: the state or province
        dx("ARRL-DX-CW", "DX") + us("14025", "0000", "K1AA", "MA") +
            us("14026", "0001", "VE3BB", "ON") +
@@ -301,22 +306,28 @@ TEST(RstTallies, TheThreadGivesEveryByteTheLineLoopGives) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Outcome loop = RunLog(c.log, true, c.country_file);
-    const Outcome thread = RunLog(c.log, false, c.country_file);
     EXPECT_EQ(0u, loop.rs->tallystepsqueued);
-    EXPECT_GE(thread.rs->tallystepsqueued, c.queued);
-    EXPECT_EQ(c.status, thread.status);
-    EXPECT_EQ(loop.status, thread.status);
-    EXPECT_EQ(loop.console, thread.console);
-    EXPECT_EQ(loop.report, thread.report);
-    if (c.status == ExitStatus::kReportWritten) {
-      EXPECT_NE("", thread.json);
-      EXPECT_NE("", thread.chart);
-    }
-    EXPECT_EQ(loop.json, thread.json);
-    EXPECT_EQ(loop.chart, thread.chart);
-    if (c.check) {
-      c.check(*loop.rs);
-      c.check(*thread.rs);
+    if (c.check) c.check(*loop.rs);
+    // One thread, then two where the contest's multiplier needs no country.
+    for (const int threads : {1, 2}) {
+      SCOPED_TRACE(threads);
+      const Outcome thread = RunLog(c.log, false, c.country_file, threads);
+      EXPECT_GE(thread.rs->tallystepsqueued, c.queued);
+      if (c.queued > 0) {
+        EXPECT_EQ(threads == 2 && c.two_threads ? 2 : 1,
+                  thread.rs->tallythreads);
+      }
+      EXPECT_EQ(c.status, thread.status);
+      EXPECT_EQ(loop.status, thread.status);
+      EXPECT_EQ(loop.console, thread.console);
+      EXPECT_EQ(loop.report, thread.report);
+      if (c.status == ExitStatus::kReportWritten) {
+        EXPECT_NE("", thread.json);
+        EXPECT_NE("", thread.chart);
+      }
+      EXPECT_EQ(loop.json, thread.json);
+      EXPECT_EQ(loop.chart, thread.chart);
+      if (c.check) c.check(*thread.rs);
     }
   }
 }
