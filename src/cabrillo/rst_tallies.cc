@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -215,19 +216,32 @@ enum class Kind : std::uint8_t {
   kLast,  // no step follows: the thread ends
 };
 
-// A step of the ring: one line of 64 bytes.
+// A step of the ring: one line of 64 bytes, in four parts of 16 that the
+// line loop builds in registers (see TallySteps::QueueContact).
 struct alignas(64) Step {
-  Bytes<FixedText<kCallCap>> call;  // received call
-  Bytes<FixedText<6>> exch;         // received exchange
-  Bytes<FixedText<2>> txmode;       // mode as written
-  std::uint32_t record;             // dupe record of the call; 0: none
-  std::uint32_t time;               // minute of day
-  std::int32_t nfreq;               // frequency in kHz
+  // The received call in the first part, with the bytes that follow it in the
+  // run state: never read.
+  Bytes<FixedText<kCallCap>> call;
+  std::array<unsigned char, 16 - sizeof(FixedText<kCallCap>)> past_call;
+  Bytes<FixedText<6>> exch;    // received exchange
+  Bytes<FixedText<2>> txmode;  // mode as written
+  std::uint32_t record;        // dupe record of the call; 0: none
+  std::uint32_t time;          // minute of day
+  std::int32_t nfreq;          // frequency in kHz
   std::uint8_t band;
-  RstMultiplier source;  // the contest's multiplier
+  std::uint8_t source;  // the contest's multiplier, an RstMultiplier
   Kind kind;
 };
 static_assert(sizeof(Step) == 64 && std::is_trivially_copyable_v<Step>);
+static_assert(offsetof(Step, exch) == 16 && offsetof(Step, txmode) == 24 &&
+              offsetof(Step, record) == 28 && offsetof(Step, time) == 32 &&
+              offsetof(Step, nfreq) == 36 && offsetof(Step, band) == 40 &&
+              offsetof(Step, source) == 41 && offsetof(Step, kind) == 42);
+static_assert(sizeof(FixedText<6>) == 8 && sizeof(FixedText<2>) == 4 &&
+              sizeof(Kind) == 1);
+// The call's part is read from the run state whole: its last bytes lie in the
+// fields after the call, inside the state.
+static_assert(offsetof(RunState, rxcall) + 16 <= sizeof(RunState));
 
 constexpr std::size_t kRingBytes = sizeof(Step) * kRingSteps;
 
@@ -303,17 +317,52 @@ class TallySteps {
 
   // Queues the tallies of the current contact, as the dupe sheet judged it.
   void QueueContact(bool good, RstMultiplier source) {
+    const auto record = static_cast<std::uint32_t>(ContactDupeRecord(rs_));
+    const auto band = static_cast<std::uint8_t>(rs_.band);
+    const auto multiplier = static_cast<std::uint8_t>(source);
+    const Kind kind = good ? Kind::kGood : Kind::kDupe;
+    Step& slot = NextSlot();
+#if QUORVEL_STREAM_STEPS
+    // Each part is put together in a register from the run state's fields and
+    // streamed: a step built in memory and read back in parts of 16 bytes
+    // would wait at each part for the narrower stores that made it.
+    std::uint64_t exch;
+    std::uint32_t txmode;
+    std::memcpy(&exch, &rs_.rxexch, sizeof exch);
+    std::memcpy(&txmode, &rs_.txmode, sizeof txmode);
+    const std::uint64_t mode_record = txmode | std::uint64_t{record} << 32;
+    const std::uint64_t time_freq =
+        rs_.thistxtimeint | std::uint64_t{static_cast<std::uint32_t>(rs_.nfreq)}
+                                << 32;
+    const std::uint64_t tail = band | std::uint64_t{multiplier} << 8 |
+                               std::uint64_t{static_cast<std::uint8_t>(kind)}
+                                   << 16;
+    const __m128i parts[4] = {
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(&rs_.rxcall)),
+        _mm_set_epi64x(static_cast<long long>(mode_record),
+                       static_cast<long long>(exch)),
+        _mm_set_epi64x(static_cast<long long>(tail),
+                       static_cast<long long>(time_freq)),
+        _mm_setzero_si128()};
+    auto* to = reinterpret_cast<__m128i*>(&slot);
+    _mm_stream_si128(to, parts[0]);
+    _mm_stream_si128(to + 1, parts[1]);
+    _mm_stream_si128(to + 2, parts[2]);
+    _mm_stream_si128(to + 3, parts[3]);
+#else
     Step step{};
     step.call.Put(rs_.rxcall);
     step.exch.Put(rs_.rxexch);
     step.txmode.Put(rs_.txmode);
-    step.record = static_cast<std::uint32_t>(ContactDupeRecord(rs_));
+    step.record = record;
     step.time = rs_.thistxtimeint;
     step.nfreq = rs_.nfreq;
-    step.band = static_cast<std::uint8_t>(rs_.band);
-    step.source = source;
-    step.kind = good ? Kind::kGood : Kind::kDupe;
-    Queue(step);
+    step.band = band;
+    step.source = multiplier;
+    step.kind = kind;
+    slot = step;
+#endif
+    StepMade();
   }
 
   // Queues the note on the current line.
@@ -357,16 +406,26 @@ class TallySteps {
 #endif
   }
 
-  // Writes the step into the ring's next slot, once the thread has taken the
-  // step that was in it.
-  void Queue(const Step& step) {
+  // The ring's next slot, once the thread has taken the step that was in it.
+  Step& NextSlot() {
     if (made_ - free_from_ == kRingSteps) {
       HandOver();
       free_from_ = WaitForTaken(made_ - kRingSteps + 1);
     }
-    Write(ring_[made_ % kRingSteps], step);
+    return ring_[made_ % kRingSteps];
+  }
+
+  // Counts the step written into the next slot, and hands the steps over
+  // every kHandOver.
+  void StepMade() {
     ++made_;
     if (made_ % kHandOver == 0) HandOver();
+  }
+
+  // Writes the step into the ring's next slot.
+  void Queue(const Step& step) {
+    Write(NextSlot(), step);
+    StepMade();
   }
 
   // Makes the steps queued since the last hand-over the thread's to take.
@@ -448,8 +507,9 @@ class TallySteps {
       noteTransmitter(rs_, mode.view());
       countTransmitterQso(rs_, mode.view(), band);
     }
-    CountRstMultiplier(rs_, step.source, step.exch.Get().view(), band, true,
-                       dx_entrant_, stprov_);
+    CountRstMultiplier(rs_, static_cast<RstMultiplier>(step.source),
+                       step.exch.Get().view(), band, true, dx_entrant_,
+                       stprov_);
   }
 
   void TakeNote(std::uint32_t n) {

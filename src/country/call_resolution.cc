@@ -85,14 +85,6 @@ void TakeCallPrefix(RunState& rs, std::string_view call) {
 
 void getRxCallPfx(RunState& rs) { TakeCallPrefix(rs, rs.rxcall.view()); }
 
-std::size_t ContactDupeRecord(const RunState& rs) {
-  // The dupe sheet's record is the call's when the sheet entered this line's
-  // contact last: a line has one contact and one call, so its number proves
-  // it without reading the record's call again.
-  const bool entered = rs.dupeslot != 0 && rs.dupeslotline == rs.cablinenumber;
-  return entered ? static_cast<std::size_t>(rs.dupeslot) : 0;
-}
-
 namespace {
 
 // The call area of rxcallpfx as it stands, with ctypfx's country when the

@@ -44,7 +44,15 @@ struct CountryContact {
 
 // The dupe-sheet record of the current contact's call, or 0 when the dupe
 // sheet did not enter this line's contact (it stopped, or was not asked).
-std::size_t ContactDupeRecord(const RunState& rs);
+// Inline: the tallies' queue builds its step in registers, which a call
+// would spill.
+inline std::size_t ContactDupeRecord(const RunState& rs) {
+  // The dupe sheet's record is the call's when the sheet entered this line's
+  // contact last: a line has one contact and one call, so its number proves
+  // it without reading the record's call again.
+  const bool entered = rs.dupeslot != 0 && rs.dupeslotline == rs.cablinenumber;
+  return entered ? static_cast<std::size_t>(rs.dupeslot) : 0;
+}
 
 // CountCallCountry for a contact given by its fields, not by the current ones
 // (rxcall, band, dupeslot): the step as a thread of its own takes it while the
