@@ -7,6 +7,12 @@
 #include <string_view>
 #include <system_error>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "cabrillo/header_tags.h"
 #include "cabrillo/rst_tallies.h"
 #include "core/block_reader.h"
@@ -34,6 +40,43 @@ constexpr std::string_view cabendoflog = "END-OF-LOG:";
 using FileName = FixedText<kFileNameCap>;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Opens the report for writing from its start, as fopen's "w" does, but an
+// old regular file is written over in place and cut to the new report's
+// length when it is closed (CutReportToItsEnd): cutting a file to nothing
+// when it is opened frees its blocks, which costs a run more than writing
+// over them.
+std::FILE* OpenReport(const char* name) {
+#if defined(_WIN32)
+  return std::fopen(name, "w");
+#else
+  const int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "w");
+  if (file == nullptr) close(fd);
+  return file;
+#endif
+}
+
+// Cuts a report opened by OpenReport to what was written; false when a
+// regular file could not be cut. Nothing to do for any other file, which
+// fopen's "w" would not have cut either.
+bool CutReportToItsEnd(std::FILE* file) {
+#if defined(_WIN32)
+  static_cast<void>(file);
+  return true;
+#else
+  // After a failed write too the file holds what was written, as it would
+  // after "w"; ferror tells of the failure.
+  const bool flushed = std::fflush(file) == 0;
+  const int fd = fileno(file);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  const off_t end = ftello(file);
+  if (end < 0) return !flushed;
+  return end >= st.st_size || ftruncate(fd, end) == 0 || !flushed;
+#endif
+}
 
 // The text of the line being read into cabrecord. A zero byte ends it; past
 // kRecordTextCap characters the rest is dropped, and cabrecordcut tells
@@ -324,7 +367,8 @@ void Endofcabfile(RunState& rs) {
 bool CloseFiles(RunState& rs) {
   std::fclose(rs.incabfile);
   rs.incabfile = nullptr;
-  const bool write_failed = std::ferror(rs.outfile) != 0;
+  const bool cut = CutReportToItsEnd(rs.outfile);
+  const bool write_failed = std::ferror(rs.outfile) != 0 || !cut;
   const bool close_failed = std::fclose(rs.outfile) != 0;
   rs.outfile = nullptr;
   if (write_failed || close_failed) {
@@ -352,7 +396,7 @@ bool OpenFiles(RunState& rs, int argc, char** argv) {
     std::fclose(rs.incabfile);
     return false;
   }
-  rs.outfile = fits ? std::fopen(rs.outfilename.c_str(), "w") : nullptr;
+  rs.outfile = fits ? OpenReport(rs.outfilename.c_str()) : nullptr;
   if (rs.outfile == nullptr) {
     std::fprintf(rs.console, "\nError: Can't open %s.\n",
                  rs.outfilename.c_str());

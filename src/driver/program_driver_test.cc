@@ -664,6 +664,35 @@ TEST(ProgramDriver, ConsoleDialogueReadsBothNamesUnlessTwoAreGiven) {
   }
 }
 
+// A report over an old file holds the new report alone, whether the old one
+// was longer, shorter, empty or not there, and keeps the file's identity (a
+// hard link to it reads the new report too).
+TEST(ProgramDriver, AReportOverAnOldFileHoldsTheNewReportAlone) {
+  TempDir dir;
+  WriteFile(dir.path() / "log",
+            "START-OF-LOG: 3.0\nCONTEST: CQ-WW-CW\nCALLSIGN: OH2XX\n"
+            "CATEGORY-OPERATOR: SINGLE-OP\n"
+            "QSO: 14025 CW 2023-11-25 0000 OH2XX 599 15 K1ABC 599 05\n"
+            "QSO: 14026 CW 2023-11-25 0001 OH2XX 599 15 DL1AAA 599 14\n"
+            "END-OF-LOG:\n");
+  const auto fresh = RunQuorvel(dir.path(), {"log", "fresh"}, "");
+  ASSERT_EQ(0, fresh.status);
+  const std::string report = ReadFile(dir.path() / "fresh");
+  ASSERT_GT(report.size(), 100u);
+  const std::string olds[] = {std::string(report.size() * 3, 'x'),
+                              std::string(report.size() + 1, 'y'), "z", ""};
+  for (const std::string& old : olds) {
+    SCOPED_TRACE(old.size());
+    WriteFile(dir.path() / "report", old);
+    fs::remove(dir.path() / "link");
+    fs::create_hard_link(dir.path() / "report", dir.path() / "link");
+    const auto r = RunQuorvel(dir.path(), {"log", "report"}, "");
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(report, ReadFile(dir.path() / "report"));
+    EXPECT_EQ(report, ReadFile(dir.path() / "link"));
+  }
+}
+
 TEST(ProgramDriver, FilesThatCannotBeOpenedOrWritten) {
   TempDir dir;
   WriteFile(dir.path() / "log", "CONTEST: CQ-WW-CW\nEND-OF-LOG:\n");
