@@ -579,7 +579,7 @@ class TallySteps {
   std::atomic<std::uint32_t> notes_taken_{0};         // notes written
   // Steps the second thread took, where two take the tallies.
   alignas(64) std::atomic<std::uint32_t> others_taken_{0};
-  alignas(64) std::mutex mutex_;                      // for steps_queued_ alone
+  alignas(64) std::mutex mutex_;          // for steps_queued_ alone
   std::condition_variable steps_queued_;  // the line loop waits for the thread
   // Written only as steps are queued.
   Step* ring_ = nullptr;

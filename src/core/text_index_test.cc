@@ -184,9 +184,8 @@ TEST(TextIndex, StartingAgainForgetsTheRecords) {
     std::size_t second;
     bool written;
   };
-  const Case cases[] = {{1000, 2, false}, {1000, 2, true},
-                        {2, 1000, false}, {2, 1000, true},
-                        {1000, 1000, true}, {0, 2000, true}};
+  const Case cases[] = {{1000, 2, false}, {1000, 2, true},    {2, 1000, false},
+                        {2, 1000, true},  {1000, 1000, true}, {0, 2000, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second) +
                  (c.written ? " written" : ""));

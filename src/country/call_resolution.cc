@@ -230,11 +230,10 @@ void WriteAhead(RunState& rs, std::size_t record) {
     return reinterpret_cast<std::uintptr_t>(words + i);
   };
   // The words up to the end of the page after record's.
-  const std::uintptr_t end_byte =
-      (at(record) / kPageBytes + 2) * kPageBytes;
-  const std::size_t end =
-      std::min(size, static_cast<std::size_t>((end_byte - at(0)) /
-                                              sizeof(std::uint64_t)));
+  const std::uintptr_t end_byte = (at(record) / kPageBytes + 2) * kPageBytes;
+  const std::size_t end = std::min(
+      size,
+      static_cast<std::size_t>((end_byte - at(0)) / sizeof(std::uint64_t)));
   for (std::size_t i = rs.callcountrywritten; i < end;) {
     __atomic_fetch_or(&words[i], std::uint64_t{0}, __ATOMIC_RELAXED);
     const std::uintptr_t next = (at(i) / kPageBytes + 1) * kPageBytes;
