@@ -282,7 +282,9 @@ bool CountryReader::ReadEntries(Country& country) {
 void CountryReader::StoreEntry(const Entry& entry, Country& country) {
   ++entries_read_;
   countryprefix& rec = rs_.ctytable[static_cast<std::size_t>(rs_.ctypfx)];
-  rec.ctycallsign = entry.text;
+  // Copied as it was gathered, not as one block read back over the stores
+  // that just made it (each such load waits for them).
+  static_cast<void>(rec.ctycallsign.assign(entry.text.view()));
   rec.overlong = entry.overlong;
   rec.ctyprefix = country.main_prefix;
   rec.cont = country.continent;
