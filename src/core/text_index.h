@@ -150,6 +150,7 @@ class TextIndex {
   void Start(std::size_t records, const HashKey& key) {
     StartZeroing(records, key, used_);
   }
+  void Start(std::size_t records) { Start(records, RandomHashKey()); }
 
   // Start, writing every slot it will use, the new ones too, before any is
   // read. A fresh page of the system that is read first is mapped to the
@@ -160,7 +161,6 @@ class TextIndex {
   void StartWritten(std::size_t records, const HashKey& key) {
     StartZeroing(records, key, std::max(used_, SlotsFor(records)));
   }
-  void Start(std::size_t records) { Start(records, RandomHashKey()); }
 
   // The slots an index started for `records` records uses.
   static std::size_t SlotsFor(std::size_t records) {

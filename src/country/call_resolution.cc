@@ -211,38 +211,13 @@ CountryContact CurrentContact(const RunState& rs) {
           ContactDupeRecord(rs)};
 }
 
-// The word of callcountry kept for the contact's call; null for a contact
-// without a dupe-sheet record.
 // The smallest page of the system.
 constexpr std::uintptr_t kPageBytes = 4096;
 
-// Writes the pages of callcountry up to the one after `record`'s, where none
-// was written yet, without changing a word: a fresh page whose first access
-// is a read is mapped to the shared zero page, and its first write then
-// faults again and, while other threads of the process run, makes the system
-// flush their address translations. Records come in order of first contact,
-// so each page is written ahead of its first read.
-void WriteAhead(RunState& rs, std::size_t record) {
-  if (record < rs.callcountrywritten) return;
-  std::uint64_t* const words = rs.callcountry.data();
-  const std::size_t size = rs.callcountry.size();
-  const auto at = [words](std::size_t i) {
-    return reinterpret_cast<std::uintptr_t>(words + i);
-  };
-  // The words up to the end of the page after record's.
-  const std::uintptr_t end_byte = (at(record) / kPageBytes + 2) * kPageBytes;
-  const std::size_t end = std::min(
-      size,
-      static_cast<std::size_t>((end_byte - at(0)) / sizeof(std::uint64_t)));
-  for (std::size_t i = rs.callcountrywritten; i < end;) {
-    __atomic_fetch_or(&words[i], std::uint64_t{0}, __ATOMIC_RELAXED);
-    const std::uintptr_t next = (at(i) / kPageBytes + 1) * kPageBytes;
-    i = static_cast<std::size_t>((next - at(0)) / sizeof(std::uint64_t));
-  }
-  rs.callcountrywritten = end;
-}
-
-// Writes each page of the `bytes` at `at` without changing a byte.
+// Writes each page of the `bytes` at `at` without changing a byte: a fresh
+// page whose first access is a read is mapped to the shared zero page, and
+// its first write then faults again and, while other threads of the process
+// run, makes the system flush their address translations.
 void WritePages(void* at, std::size_t bytes) {
   auto* const first = static_cast<unsigned char*>(at);
   const auto start = reinterpret_cast<std::uintptr_t>(first);
@@ -253,6 +228,27 @@ void WritePages(void* at, std::size_t bytes) {
   }
 }
 
+// Writes the pages of callcountry up to the one after `record`'s, where none
+// was written yet. Records come in order of first contact, so each page is
+// written ahead of its first read.
+void WriteAhead(RunState& rs, std::size_t record) {
+  if (record < rs.callcountrywritten) return;
+  std::uint64_t* const words = rs.callcountry.data();
+  const auto first = reinterpret_cast<std::uintptr_t>(words);
+  // The words up to the end of the page after record's.
+  const std::uintptr_t end_byte =
+      (reinterpret_cast<std::uintptr_t>(words + record) / kPageBytes + 2) *
+      kPageBytes;
+  const std::size_t end =
+      std::min(rs.callcountry.size(),
+               static_cast<std::size_t>((end_byte - first) / sizeof *words));
+  WritePages(words + rs.callcountrywritten,
+             (end - rs.callcountrywritten) * sizeof *words);
+  rs.callcountrywritten = end;
+}
+
+// The word of callcountry kept for the contact's call; null for a contact
+// without a dupe-sheet record.
 std::uint64_t* KnownCall(RunState& rs, const CountryContact& contact) {
   if (contact.record == 0) return nullptr;
   WriteAhead(rs, contact.record);
