@@ -378,7 +378,7 @@ class TallySteps {
     Queue(step);
   }
 
-  // Queues the last step, after which the thread ends, and joins it.
+  // Queues the last step, after which the threads end, and joins them.
   void Stop() {
     Step step{};
     step.kind = Kind::kLast;
