@@ -51,6 +51,15 @@ bool SystemRandomKey(HashKey& key) {
 
 }  // namespace
 
+ShortHashWords ShortHashWordsOf(const HashKey& key) {
+  ShortHashWords w;
+  for (std::size_t i = 0; i < w.a.size(); ++i) {
+    const char number = static_cast<char>(i);
+    w.a[i] = SipHash<2, 4>(key, std::string_view(&number, 1));
+  }
+  return w;
+}
+
 HashKey RandomHashKey() {
   HashKey key{};
   if (SystemRandomKey(key)) return key;

@@ -124,6 +124,53 @@ std::uint64_t SipHash(const HashKey& key, std::string_view text) {
   return SipHashFrom<kC, kD>(SipState(key), text);
 }
 
+// The texts of up to this many bytes take the short-text hash.
+inline constexpr std::size_t kShortHashBytes = 16;
+
+// The random words of the short-text hash, drawn from a hash key.
+struct ShortHashWords {
+  std::array<std::uint64_t, 7> a{};
+};
+
+// The words for `key`: SipHash-2-4 under the key of each word's number, so
+// that they are as random as the key and the same for the same key.
+ShortHashWords ShortHashWordsOf(const HashKey& key);
+
+// The hash of a text of at most kShortHashBytes bytes: the pair-multiply-
+// shift of Thorup's "High Speed Hashing for Integers and Strings", strongly
+// universal. The text is read as the vector x of six 32-bit pieces: its
+// length, then its bytes, least significant first, zero-padded to 16; the
+// sum of (a[2i] + x[2i+1]) * (a[2i+1] + x[2i]) for i = 0 to 2, plus a[6],
+// modulo 2^64, has in its top 32 bits a value that any two different texts
+// share with probability 2^-32 over the random words, whatever the texts:
+// texts no one can make share their slots without the key. The 32 bits are
+// given in both halves of the hash, so that an index's slot (its low bits)
+// and tag (the top bits above the record number) both come from them.
+[[gnu::always_inline]] inline std::uint64_t ShortHash(const ShortHashWords& w,
+                                                      std::string_view text) {
+  const std::size_t n = text.size();
+  std::uint64_t lo = 0;  // bytes 0 to 7
+  std::uint64_t hi = 0;  // bytes 8 to 15
+  if (n >= 8) {
+    lo = SipState::Word4(text, 0) | SipState::Word4(text, 4) << 32;
+    if (n > 8) {
+      // Bytes n - 8 to n - 1, moved down past those lo holds.
+      hi =
+          (SipState::Word4(text, n - 8) | SipState::Word4(text, n - 4) << 32) >>
+          (8 * (16 - n));
+    }
+  } else if (n > 0) {
+    lo = SipState::LastWord(text, 0) & ~(std::uint64_t{0xff} << 56);
+  }
+  constexpr std::uint64_t kLow32 = 0xffffffffu;
+  const std::array<std::uint64_t, 7>& a = w.a;
+  const std::uint64_t sum = (a[0] + (lo & kLow32)) * (a[1] + n) +
+                            (a[2] + (hi & kLow32)) * (a[3] + (lo >> 32)) +
+                            a[4] * (a[5] + (hi >> 32)) + a[6];
+  const std::uint64_t top = sum >> 32;
+  return top << 32 | top;
+}
+
 // A fixed open-addressing index from a text to a record number (1 to
 // kMaxRecords) of a table that owns the texts. It only finds faster what a scan
 // of the table in record order would find: `AddFirst` keeps the record already
@@ -177,10 +224,12 @@ class TextIndex {
   // same hash, so a text filed in both is hashed once.
   const HashKey& key() const { return key_; }
 
-  // SipHash-1-3: keyed, and a few dozen cycles on a call-sign text. The slot
+  // Keyed: ShortHash for a text of up to 16 bytes (a call, a prefix, a
+  // name), a few multiplications; SipHash-1-3 for a longer one. The slot
   // comes from the low bits, the tag from the top 32.
   std::uint64_t Hash(std::string_view text) const {
-    return SipHashFrom<1, 3>(start_, text);
+    if (text.size() > kShortHashBytes) return SipHashFrom<1, 3>(start_, text);
+    return ShortHash(short_, text);
   }
 
   // Where a text stands in a started index: the record filed under it, or 0
@@ -269,6 +318,7 @@ class TextIndex {
     used_ = SlotsFor(records);
     key_ = key;
     start_ = SipState(key);
+    short_ = ShortHashWordsOf(key);
   }
 
   static constexpr std::size_t kMinSlots = 64;
@@ -292,8 +342,9 @@ class TextIndex {
   }
 
   HashKey key_{};
-  SipState start_{};    // the hash's state made from key_
-  std::size_t used_{};  // slots in use, a power of two; 0 until started
+  SipState start_{};        // the hash's state made from key_
+  ShortHashWords short_{};  // the short-text hash's words made from key_
+  std::size_t used_{};      // slots in use, a power of two; 0 until started
   std::array<std::uint32_t, kSlots> slots_{};
 };
 

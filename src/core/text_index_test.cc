@@ -75,25 +75,99 @@ TEST(TextIndex, SipHashGivesThePublishedValues) {
   }
 }
 
-// An index keeps the hash's starting state beside its key: it must hash as
-// SipHash-1-3 under the key of its latest start, so that two indexes started
-// with one key give a text one hash (the country indexes file an entry under
-// a hash taken once).
+// The short-text hash as it is defined, one byte at a time: the vector of
+// six 32-bit pieces (the length, then the bytes zero-padded to 16, least
+// significant first), its pair-multiply-shift sum, the sum's top 32 bits in
+// both halves.
+std::uint64_t PieceAtATimeShortHash(const ShortHashWords& w,
+                                    std::string_view text) {
+  std::uint64_t x[6] = {text.size(), 0, 0, 0, 0, 0};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    x[1 + i / 4] |= std::uint64_t{static_cast<unsigned char>(text[i])}
+                    << (8 * (i % 4));
+  }
+  std::uint64_t sum = w.a[6];
+  for (std::size_t i = 0; i < 3; ++i)
+    sum += (w.a[2 * i] + x[2 * i + 1]) * (w.a[2 * i + 1] + x[2 * i]);
+  return (sum >> 32) << 32 | sum >> 32;
+}
+
+// An index hashes a text of up to 16 bytes by the short-text hash and a longer
+// one by SipHash-1-3, under the key of its latest start, so that two indexes
+// started with one key give a text one hash (the country indexes file an
+// entry under a hash taken once). Texts of every length to 17, bytes above
+// 0x7F and zero bytes among them, under keys of all bits clear and set.
 TEST(TextIndex, AnIndexHashesUnderTheKeyOfItsLatestStart) {
-  const HashKey keys[] = {{0, 0}, {~0ull, 1}, {0x0706050403020100u, 7}};
-  const std::string texts[] = {"", "K", "DL1ABC", "VP2E/K1ABCDE",
-                               "=W1AW/KH6XXXXXXXXXXX"};
+  const HashKey keys[] = {{0, 0}, {~0ull, ~0ull}, {0x0706050403020100u, 7}};
+  std::vector<std::string> texts = {"", "K", "DL1ABC", "VP2E/K1ABCDE",
+                                    "=W1AW/KH6XXXXXXXXXXX"};
+  for (std::size_t n = 0; n <= kShortHashBytes + 1; ++n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i)
+      text += static_cast<char>(0x5a + 37 * i + 11 * n);
+    texts.push_back(text);
+    texts.push_back(std::string(n, '\0'));
+  }
   auto first = std::make_unique<TextIndex<64>>();
   auto second = std::make_unique<TextIndex<64>>();
   for (const HashKey& key : keys) {
     SCOPED_TRACE(key.k0);
     first->Start(8, key);
     second->Start(0, first->key());
+    const ShortHashWords words = ShortHashWordsOf(key);
     for (const std::string& text : texts) {
-      EXPECT_EQ((SipHash<1, 3>(key, text)), first->Hash(text)) << text;
+      SCOPED_TRACE(text.size());
+      const std::uint64_t expected = text.size() <= kShortHashBytes
+                                         ? PieceAtATimeShortHash(words, text)
+                                         : SipHash<1, 3>(key, text);
+      EXPECT_EQ(expected, first->Hash(text)) << text;
       EXPECT_EQ(first->Hash(text), second->Hash(text)) << text;
     }
   }
+}
+
+// Texts that a careless reading of their bytes would give one vector: zero
+// bytes at the end or the start, a byte moved across a piece or the 8-byte
+// halves, the 16th byte and the 17th. Under each key they hash apart, the
+// words of different keys differ, and so do the hashes of one text.
+TEST(TextIndex, TheShortHashTellsNearTextsApart) {
+  using namespace std::string_literals;
+  const std::string texts[] = {""s,
+                               "\0"s,
+                               "\0\0"s,
+                               "A"s,
+                               "A\0"s,
+                               "\0A"s,
+                               "ABCD"s,
+                               "ABCD\0"s,
+                               "ABC\0D"s,
+                               "ABCDEFGH"s,
+                               "ABCDEFGH\0"s,
+                               "ABCDEFGHI"s,
+                               "BACDEFGHI"s,
+                               "ABCDEFGIH"s,
+                               "ABCDEFGHIJKLMNOP"s,
+                               "ABCDEFGHIJKLMNOQ"s,
+                               "ABCDEFGHIJKLMNOPQ"s};
+  const HashKey keys[] = {{1, 2}, {0x9e3779b97f4a7c15u, 0}, {~0ull, 5}};
+  for (const HashKey& key : keys) {
+    SCOPED_TRACE(key.k0);
+    auto index = std::make_unique<TextIndex<64>>();
+    index->Start(8, key);
+    std::vector<std::uint64_t> hashes;
+    for (const std::string& text : texts)
+      hashes.push_back(index->Hash(text));
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+      for (std::size_t j = i + 1; j < hashes.size(); ++j)
+        EXPECT_NE(hashes[i], hashes[j]) << i << " " << j;
+    }
+  }
+  EXPECT_NE(ShortHashWordsOf(keys[0]).a, ShortHashWordsOf(keys[1]).a);
+  auto one = std::make_unique<TextIndex<64>>();
+  auto other = std::make_unique<TextIndex<64>>();
+  one->Start(8, keys[0]);
+  other->Start(8, keys[1]);
+  EXPECT_NE(one->Hash("DL1ABC"), other->Hash("DL1ABC"));
 }
 
 // A table of texts in record order, as the country table or the dupe sheet
