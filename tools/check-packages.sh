@@ -21,8 +21,9 @@ fail() {
   failures=$((failures + 1))
 }
 
+# The packages take the system's C library, so that its updates reach them.
 cmake -S . -B "$build" -DQUORVEL_TESTS=OFF -DQUORVEL_WERROR=ON \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
+  -DQUORVEL_STATIC_LIBC=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target quorvel -j"$jobs"
 
 scratch=$build/check
