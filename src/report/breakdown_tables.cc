@@ -84,10 +84,14 @@ std::vector<CountryRow> CountryRows(const RunState& rs) {
     if (row == 0) return;  // not worked
     rows.push_back({label, &rs.CountryTotals[static_cast<std::size_t>(row)]});
   };
-  // A country stands in the file where its first entry stands.
+  // A country stands in the file where its first entry stands. The walk reads
+  // the records' facts words (their ctycountry in the low bits), a few lines
+  // of them, not a 64-byte record for every entry of the file.
   for (std::int32_t r = 1; r <= rs.numberofctydatcalls; ++r) {
-    const countryprefix& rec = rs.ctytable[static_cast<std::size_t>(r - 1)];
-    if (rec.ctycountry == r) add(rec.ctyprefix.c_str(), r);
+    const std::uint32_t facts = rs.ctyfacts[static_cast<std::size_t>(r - 1)];
+    if (static_cast<std::int32_t>(facts & kFactCountryMask) == r) {
+      add(rs.ctytable[static_cast<std::size_t>(r - 1)].ctyprefix.c_str(), r);
+    }
   }
   add("???", 0);
   return rows;

@@ -113,6 +113,8 @@ TEST(BreakdownTables, ContinentAndCountrySummaries) {
   for (std::size_t i = 0; i < 4; ++i) {
     static_cast<void>(rs.ctytable[i].ctyprefix.assign(records[i].main_prefix));
     rs.ctytable[i].ctycountry = records[i].first;
+    // The loader keeps the country in the low bits of the facts word too.
+    rs.ctyfacts[i] = static_cast<std::uint32_t>(records[i].first);
   }
   rs.numberofctydatcalls = 4;
   const std::pair<std::size_t, std::uint32_t> counts[] = {
