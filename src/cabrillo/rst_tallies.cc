@@ -597,7 +597,7 @@ bool MayStartTallySteps(const RunState& rs) {
          rs.multi2 == 0 && rs.stopkind == StopKind::kNone &&
          (rs.tallystepsanylog ||
           RegularFileSize(rs.incabfile) >= kThreadFromLogBytes) &&
-         std::thread::hardware_concurrency() >= 2;
+         UsableCpus() >= 2;
 }
 
 // Whether two threads take the tallies: where the multiplier needs no
